@@ -1,0 +1,46 @@
+#include "app/TesseraApp.h"
+
+#include "app/RuntimeSettings.h"
+#include "browser/SimpleApp.h"
+#include "platform/System.h"
+#include "res/Resource.h"
+
+CTesseraApp::CTesseraApp() : CWinAppEx(TRUE) {}
+
+BOOL CTesseraApp::InitInstance() {
+    RegisterResources();
+
+    INITCOMMONCONTROLSEX controls;
+    controls.dwSize = 8;
+    controls.dwICC = ICC_WIN95_CLASSES;
+    InitCommonControlsEx(&controls);
+
+    CWinAppEx::InitInstance();
+
+    if (!AfxOleInit()) {
+        AfxMessageBox(IDP_OLE_INIT_FAILED);
+        return FALSE;
+    }
+    AfxEnableControlContainer();
+
+    SetRegistryKey(u"Local AppWizard-Generated Applications");
+    LoadStdProfileSettings(4);
+    InitContextMenuManager();
+    InitKeyboardManager();
+
+    CString skinPath = GetModuleDirectory() + u"Skins/Default/";
+    (void)skinPath;
+
+    CefMainArgs mainArgs(m_argv);
+    CefRefPtr<SimpleApp> app(new SimpleApp);
+    int exitCode = CefExecuteProcess(mainArgs, app, nullptr);
+    if (exitCode >= 0) return exitCode;
+
+    CefSettings settings;
+    FillRuntimeSettings(settings, GetSystemDefaultLangID());
+    CefInitialize(mainArgs, settings, app, nullptr);
+
+    return InitMainWindow();
+}
+
+int CTesseraApp::ExitInstance() { return CWinAppEx::ExitInstance(); }

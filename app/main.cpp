@@ -1,0 +1,5 @@
+#include "app/TesseraApp.h"
+
+CTesseraApp theApp;
+
+int main(int argc, char** argv) { return AfxWinMain(argc, argv); }

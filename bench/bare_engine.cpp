@@ -1,0 +1,18 @@
+// The floor for start-up and memory: one Qt WebEngine view on the page given as the first
+// argument, nothing else.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QUrl>
+#include <QWebEngineView>
+
+int main(int argc, char** argv) {
+    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QWebEngineView view;
+    view.resize(1280, 800);
+    view.load(QUrl::fromUserInput(argc > 1 ? argv[1] : "about:blank"));
+    view.show();
+    return app.exec();
+}

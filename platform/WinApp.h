@@ -1,0 +1,104 @@
+// The application object: start-up, the run loop, exit, the settings store and the
+// platform set-up steps an application calls during start-up.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Types.h"
+
+class CWnd;
+
+class CCmdTarget {
+public:
+    virtual ~CCmdTarget() = default;
+    // Routes a command id; true when a handler took it.
+    virtual BOOL OnCmdMsg(UINT nID) { (void)nID; return FALSE; }
+};
+
+class CWinApp : public CCmdTarget {
+public:
+    explicit CWinApp(const char16_t* appName = nullptr);
+    ~CWinApp() override;
+    CWinApp(const CWinApp&) = delete;
+    CWinApp& operator=(const CWinApp&) = delete;
+
+    virtual BOOL InitInstance();
+    virtual int ExitInstance();
+    // Runs the message loop until the main window is gone; then ExitInstance.
+    virtual int Run();
+    virtual void PreLoadState() {}
+
+    void SetRegistryKey(const char16_t* key);
+    void LoadStdProfileSettings(UINT nMaxMRU = 4);
+    UINT GetProfileInt(const char16_t* section, const char16_t* entry, int nDefault);
+    BOOL WriteProfileInt(const char16_t* section, const char16_t* entry, int nValue);
+
+    // Everything after the executable's name, the arguments joined by single blanks.
+    CString m_lpCmdLine;
+    // The arguments as the process received them (argv[0] first), kept before the
+    // argument memory was cleared.
+    std::vector<std::string> m_argv;
+    CWnd* m_pMainWnd = nullptr;
+    CString m_pszAppName;
+    CString m_pszRegistryKey;
+    std::vector<CString> m_recentFiles;
+
+    // Called by AfxWinMain before InitInstance.
+    void SetArguments(int argc, char** argv);
+    // Ends the message loop with this exit code (the platform's PostQuitMessage).
+    void PostQuitMessage(int nExitCode);
+
+protected:
+    int m_nExitCode = 0;
+    UINT m_nMaxMRU = 0;
+};
+
+class CWinAppEx : public CWinApp {
+public:
+    explicit CWinAppEx(BOOL bResourceSmartUpdate = FALSE, const char16_t* appName = nullptr)
+        : CWinApp(appName), m_bResourceSmartUpdate(bResourceSmartUpdate) {}
+
+    // Values under the application's workspace section of the settings store.
+    int GetInt(const char16_t* entry, int nDefault = 0);
+    BOOL WriteInt(const char16_t* entry, int nValue);
+
+    BOOL InitContextMenuManager() { return TRUE; }
+    BOOL InitKeyboardManager() { return TRUE; }
+    BOOL InitTooltipManager() { return TRUE; }
+
+    // The context-menu manager's named menus (name -> menu resource id).
+    std::map<CString, UINT> m_contextMenus;
+    void AddContextMenu(const CString& name, UINT nMenuId) { m_contextMenus[name] = nMenuId; }
+
+protected:
+    BOOL m_bResourceSmartUpdate;
+};
+
+CWinApp* AfxGetApp();
+
+// The executable's entry: builds the toolkit's application, runs the application object.
+int AfxWinMain(int argc, char** argv);
+
+// Platform set-up steps with no equivalent here; they succeed. OLE's failure can be
+// switched on for tests.
+BOOL AfxOleInit();
+void AfxSetOleInitFailsForTesting(bool fails);
+void AfxEnableControlContainer();
+struct INITCOMMONCONTROLSEX {
+    DWORD dwSize = 0;
+    DWORD dwICC = 0;
+};
+constexpr DWORD ICC_WIN95_CLASSES = 0xFF;
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* p);
+
+// String resources: the application registers its table; lookups of unknown ids give "".
+void AfxSetStringTable(const std::map<UINT, CString>* table);
+CString AfxLoadString(UINT nID);
+
+// A modal message box with a string resource; returns the button pressed (IDOK).
+int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = static_cast<UINT>(-1));
+// Tests can watch message boxes instead of showing them.
+using MessageBoxHook = int (*)(const CString& text, UINT nType);
+void AfxSetMessageBoxHookForTesting(MessageBoxHook hook);

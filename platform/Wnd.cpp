@@ -1,0 +1,418 @@
+#include "platform/Wnd.h"
+
+#include <QCloseEvent>
+#include <QHash>
+#include <QIcon>
+#include <QMetaObject>
+#include <QWindow>
+#include <map>
+#include <vector>
+
+#include "platform/WndWidget.h"
+
+namespace {
+
+QString Q(const CString& s) { return QString::fromStdU16String(s); }
+
+LPARAM MakePointParam(int x, int y) {
+    return static_cast<LPARAM>((static_cast<uint32_t>(static_cast<uint16_t>(x))) |
+                               (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16));
+}
+
+CPoint PointFromParam(LPARAM lParam) {
+    return CPoint(static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF));
+}
+
+UINT SizeTypeOf(const QWidget* w) {
+    if (w->isMinimized()) return SIZE_MINIMIZED;
+    if (w->isMaximized()) return SIZE_MAXIMIZED;
+    return SIZE_RESTORED;
+}
+
+QHash<const QWidget*, QWidget*>& ChildHosts() {
+    static QHash<const QWidget*, QWidget*> hosts;
+    return hosts;
+}
+
+std::map<UINT, QString>& IconResources() {
+    static std::map<UINT, QString> paths;
+    return paths;
+}
+
+}  // namespace
+
+// Icons -------------------------------------------------------------------------------
+
+void AfxRegisterIconResource(UINT nResourceId, const char* qtResourcePath) {
+    IconResources()[nResourceId] = QString::fromUtf8(qtResourcePath);
+}
+
+HICON LoadIcon(UINT nResourceId) {
+    static std::map<UINT, std::unique_ptr<QIcon>> loaded;
+    auto it = loaded.find(nResourceId);
+    if (it != loaded.end()) return it->second.get();
+    auto path = IconResources().find(nResourceId);
+    if (path == IconResources().end()) return nullptr;
+    auto icon = std::make_unique<QIcon>(path->second);
+    if (icon->isNull()) return nullptr;
+    return (loaded[nResourceId] = std::move(icon)).get();
+}
+
+// The widget --------------------------------------------------------------------------
+
+WndWidget::WndWidget(CWnd* owner, QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags), m_owner(owner) {}
+
+WndWidget::~WndWidget() {
+    ChildHosts().remove(this);
+    // Destroyed along with its parent: the window object hears that its window is gone.
+    if (CWnd* owner = std::exchange(m_owner, nullptr)) AfxDestroyed(owner);
+}
+
+void WndWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_owner) m_owner->SendMessage(WM_SIZE, SizeTypeOf(this), MakePointParam(width(), height()));
+}
+
+void WndWidget::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (m_owner) m_owner->SendMessage(WM_PAINT);
+}
+
+void WndWidget::closeEvent(QCloseEvent* event) {
+    // The window system asked to close: the window decides, through WM_CLOSE.
+    event->ignore();
+    if (m_owner) m_owner->SendMessage(WM_CLOSE);
+}
+
+void WndWidget::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (m_owner && event->type() == QEvent::WindowStateChange && isWindow())
+        m_owner->SendMessage(WM_SIZE, SizeTypeOf(this), MakePointParam(width(), height()));
+}
+
+// CWnd --------------------------------------------------------------------------------
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd() {
+    if (m_hWnd) DestroyWindow();
+}
+
+CWnd* CWnd::FromHandle(HWND hWnd) {
+    auto* w = qobject_cast<WndWidget*>(hWnd);
+    return w ? w->owner() : nullptr;
+}
+
+QWidget* CWnd::CreateWidget(QWidget* parent) { return new WndWidget(this, parent); }
+
+BOOL CWnd::PreCreateWindow(CREATESTRUCT& /*cs*/) { return TRUE; }
+
+BOOL CWnd::CreateEx(DWORD dwExStyle, const char16_t* lpszWindowName, DWORD dwStyle,
+                    const RECT& rect, CWnd* pParentWnd, UINT /*nID*/, void* lpParam) {
+    CREATESTRUCT cs;
+    cs.dwExStyle = dwExStyle;
+    cs.lpszName = lpszWindowName ? lpszWindowName : u"";
+    cs.style = dwStyle;
+    cs.x = rect.left;
+    cs.y = rect.top;
+    cs.cx = rect.right - rect.left;
+    cs.cy = rect.bottom - rect.top;
+    cs.hwndParent = pParentWnd ? pParentWnd->m_hWnd : nullptr;
+    cs.lpCreateParams = lpParam;
+    if (!PreCreateWindow(cs)) return FALSE;
+
+    m_pParentWnd = pParentWnd;
+    QWidget* widget = CreateWidget(cs.hwndParent ? AfxChildHost(cs.hwndParent) : nullptr);
+    m_hWnd = widget;
+    widget->setWindowTitle(Q(cs.lpszName));
+    if (cs.cx > 0 && cs.cy > 0) widget->setGeometry(cs.x, cs.y, cs.cx, cs.cy);
+
+    if (!SendMessage(WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) ||
+        SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        DestroyWindow();
+        return FALSE;
+    }
+    SendMessage(WM_SIZE, SIZE_RESTORED, MakePointParam(widget->width(), widget->height()));
+    if (cs.hwndParent && (dwStyle & 0x10000000 /* WS_VISIBLE */)) widget->show();
+    return TRUE;
+}
+
+BOOL CWnd::DestroyWindow() {
+    if (!m_hWnd) return FALSE;
+    SendMessage(WM_DESTROY);
+    auto* widget = qobject_cast<WndWidget*>(m_hWnd);
+    if (widget) widget->detach();
+    std::unique_ptr<QWidget> doomed(m_hWnd);
+    doomed.reset();  // the children go with it and hear of it themselves
+    AfxDestroyed(this);
+    return TRUE;
+}
+
+void AfxDestroyed(CWnd* pWnd) {
+    if (pWnd->m_hWnd == nullptr) return;
+    pWnd->m_hWnd = nullptr;
+    pWnd->OnNcDestroy();
+    pWnd->PostNcDestroy();  // may delete pWnd
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    CurrentMessage msg{message, wParam, lParam};
+    const CurrentMessage* saved = std::exchange(m_pCurrentMsg, &msg);
+    LRESULT result = 0;
+    if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
+    m_pCurrentMsg = saved;
+    return result;
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    LRESULT r = 0;
+    switch (message) {
+        case WM_NCCREATE: r = OnNcCreate(reinterpret_cast<LPCREATESTRUCT>(lParam)); break;
+        case WM_CREATE: r = OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam)); break;
+        case WM_DESTROY: OnDestroy(); break;
+        case WM_CLOSE: OnClose(); break;
+        case WM_SIZE: OnSize(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); break;
+        case WM_PAINT: OnPaint(); break;
+        case WM_NCPAINT: OnNcPaint(); break;
+        case WM_NCCALCSIZE:
+            OnNcCalcSize(static_cast<BOOL>(wParam), reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
+            break;
+        case WM_NCHITTEST: r = OnNcHitTest(PointFromParam(lParam)); break;
+        case WM_GETMINMAXINFO: OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam)); break;
+        case WM_NCACTIVATE: r = OnNcActivate(static_cast<BOOL>(wParam)); break;
+        case WM_ACTIVATE:
+            OnActivate(LOWORD(wParam), FromHandle(reinterpret_cast<HWND>(lParam)), HIWORD(wParam));
+            break;
+        case WM_NCMOUSEMOVE: OnNcMouseMove(static_cast<UINT>(wParam), PointFromParam(lParam)); break;
+        case WM_NCLBUTTONDOWN: OnNcLButtonDown(static_cast<UINT>(wParam), PointFromParam(lParam)); break;
+        case WM_NCLBUTTONUP: OnNcLButtonUp(static_cast<UINT>(wParam), PointFromParam(lParam)); break;
+        case WM_NCLBUTTONDBLCLK: OnNcLButtonDblClk(static_cast<UINT>(wParam), PointFromParam(lParam)); break;
+        case WM_NCMOUSEHOVER: OnNcMouseHover(static_cast<UINT>(wParam), PointFromParam(lParam)); break;
+        case WM_NCMOUSELEAVE: OnNcMouseLeave(); break;
+        case WM_SYSCOMMAND: OnSysCommand(static_cast<UINT>(wParam), lParam); break;
+        case WM_COMMAND:
+            if (!OnCommand(wParam, lParam)) return FALSE;
+            break;
+        default: return FALSE;
+    }
+    *pResult = r;
+    return TRUE;
+}
+
+LRESULT CWnd::Default() {
+    if (!m_pCurrentMsg) return 0;
+    return DefWindowProc(m_pCurrentMsg->message, m_pCurrentMsg->wParam, m_pCurrentMsg->lParam);
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    QWidget* w = m_hWnd;
+    switch (message) {
+        case WM_NCCREATE: return TRUE;
+        case WM_CLOSE: DestroyWindow(); return 0;
+        case WM_NCHITTEST: return HTCLIENT;
+        case WM_NCACTIVATE: return TRUE;
+        case WM_SETTEXT:
+            if (w) w->setWindowTitle(Q(*reinterpret_cast<const CString*>(lParam)));
+            return TRUE;
+        case WM_SETICON: {
+            HICON icon = reinterpret_cast<HICON>(lParam);
+            HICON& slot = wParam == ICON_SMALL ? m_hIconSmall : m_hIconBig;
+            HICON previous = std::exchange(slot, icon);
+            if (w && w->isWindow()) w->setWindowIcon(icon ? *icon : QIcon());
+            return reinterpret_cast<LRESULT>(previous);
+        }
+        case WM_GETICON:
+            return reinterpret_cast<LRESULT>(wParam == ICON_SMALL ? m_hIconSmall : m_hIconBig);
+        case WM_SYSCOMMAND:
+            if (!w) return 0;
+            switch (wParam & 0xFFF0) {
+                case SC_CLOSE: SendMessage(WM_CLOSE); break;
+                case SC_MAXIMIZE: w->showMaximized(); break;
+                case SC_MINIMIZE: w->showMinimized(); break;
+                case SC_RESTORE:
+                    if (w->isMinimized() || w->isMaximized()) w->showNormal();
+                    break;
+                case SC_MOVE:
+                    if (w->windowHandle()) w->windowHandle()->startSystemMove();
+                    break;
+                default: break;
+            }
+            return 0;
+        default: return 0;
+    }
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return WindowProc(message, wParam, lParam);
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!m_hWnd) return FALSE;
+    QPointer<QWidget> target(m_hWnd);
+    return QMetaObject::invokeMethod(
+        m_hWnd,
+        [target, message, wParam, lParam] {
+            if (CWnd* wnd = target ? CWnd::FromHandle(target) : nullptr)
+                wnd->SendMessage(message, wParam, lParam);
+        },
+        Qt::QueuedConnection);
+}
+
+BOOL CWnd::OnNcCreate(LPCREATESTRUCT) { return static_cast<BOOL>(Default()); }
+int CWnd::OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
+void CWnd::OnDestroy() { Default(); }
+void CWnd::OnNcDestroy() {
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd == this) {
+        app->m_pMainWnd = nullptr;
+        app->PostQuitMessage(0);
+    }
+}
+void CWnd::OnClose() { Default(); }
+void CWnd::OnSize(UINT, int, int) { Default(); }
+void CWnd::OnPaint() { Default(); }
+void CWnd::OnNcPaint() { Default(); }
+void CWnd::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS*) { Default(); }
+LRESULT CWnd::OnNcHitTest(CPoint) { return Default(); }
+void CWnd::OnGetMinMaxInfo(MINMAXINFO*) { Default(); }
+BOOL CWnd::OnNcActivate(BOOL) { return static_cast<BOOL>(Default()); }
+void CWnd::OnActivate(UINT, CWnd*, BOOL) { Default(); }
+void CWnd::OnNcMouseMove(UINT, CPoint) { Default(); }
+void CWnd::OnNcLButtonDown(UINT, CPoint) { Default(); }
+void CWnd::OnNcLButtonUp(UINT, CPoint) { Default(); }
+void CWnd::OnNcLButtonDblClk(UINT, CPoint) { Default(); }
+void CWnd::OnNcMouseHover(UINT, CPoint) { Default(); }
+void CWnd::OnNcMouseLeave() { Default(); }
+void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
+BOOL CWnd::OnCommand(WPARAM, LPARAM) { return FALSE; }
+
+void CWnd::GetWindowRect(RECT* lpRect) const {
+    *lpRect = CRect();
+    if (!m_hWnd) return;
+    QPoint origin = m_hWnd->isWindow() ? m_hWnd->geometry().topLeft() : m_hWnd->mapToGlobal(QPoint(0, 0));
+    *lpRect = CRect(origin.x(), origin.y(), origin.x() + m_hWnd->width(), origin.y() + m_hWnd->height());
+}
+
+void CWnd::GetClientRect(RECT* lpRect) const {
+    *lpRect = CRect();
+    if (!m_hWnd) return;
+    QWidget* host = AfxChildHost(m_hWnd);
+    *lpRect = CRect(0, 0, host->width(), host->height());
+}
+
+void CWnd::ScreenToClient(POINT* lpPoint) const {
+    if (!m_hWnd) return;
+    QPoint p = AfxChildHost(m_hWnd)->mapFromGlobal(QPoint(lpPoint->x, lpPoint->y));
+    lpPoint->x = p.x(), lpPoint->y = p.y();
+}
+
+void CWnd::ClientToScreen(POINT* lpPoint) const {
+    if (!m_hWnd) return;
+    QPoint p = AfxChildHost(m_hWnd)->mapToGlobal(QPoint(lpPoint->x, lpPoint->y));
+    lpPoint->x = p.x(), lpPoint->y = p.y();
+}
+
+BOOL CWnd::ShowWindow(int nCmdShow) {
+    if (!m_hWnd) return FALSE;
+    BOOL wasVisible = m_hWnd->isVisible();
+    switch (nCmdShow) {
+        case SW_HIDE: m_hWnd->hide(); break;
+        case SW_SHOWMAXIMIZED: m_hWnd->showMaximized(); break;
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE: m_hWnd->showMinimized(); break;
+        case SW_RESTORE:
+        case SW_SHOWNORMAL: m_hWnd->showNormal(); break;
+        default: m_hWnd->show(); break;
+    }
+    return wasVisible;
+}
+
+BOOL CWnd::IsZoomed() const { return m_hWnd && m_hWnd->isMaximized(); }
+BOOL CWnd::IsIconic() const { return m_hWnd && m_hWnd->isMinimized(); }
+BOOL CWnd::IsWindowVisible() const { return m_hWnd && m_hWnd->isVisible(); }
+
+void CWnd::UpdateWindow() {
+    if (m_hWnd) m_hWnd->repaint();
+}
+
+BOOL CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL /*bRepaint*/) {
+    if (!m_hWnd) return FALSE;
+    m_hWnd->setGeometry(x, y, nWidth, nHeight);
+    return TRUE;
+}
+
+void CWnd::SetWindowText(const CString& text) {
+    SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(&text));
+}
+
+CString CWnd::GetWindowText() const {
+    return m_hWnd ? m_hWnd->windowTitle().toStdU16String() : CString();
+}
+
+BOOL CWnd::InvalidateRect(const RECT* lpRect, BOOL /*bErase*/) {
+    if (!m_hWnd) return FALSE;
+    if (lpRect)
+        m_hWnd->update(QRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left,
+                             lpRect->bottom - lpRect->top));
+    else
+        m_hWnd->update();
+    return TRUE;
+}
+
+HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
+    return reinterpret_cast<HICON>(
+        SendMessage(WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)));
+}
+
+HICON CWnd::GetIcon(BOOL bBigIcon) const {
+    return const_cast<CWnd*>(this)->SendMessage(WM_GETICON, bBigIcon ? ICON_BIG : ICON_SMALL) != 0
+               ? (bBigIcon ? m_hIconBig : m_hIconSmall)
+               : nullptr;
+}
+
+// Child hosts ---------------------------------------------------------------------------
+
+QWidget* AfxChildHost(HWND hWnd) {
+    if (!hWnd) return nullptr;
+    return ChildHosts().value(hWnd, hWnd);
+}
+
+void AfxSetChildHost(HWND hWnd, QWidget* host) { ChildHosts().insert(hWnd, host); }
+
+// Deferred positioning ------------------------------------------------------------------
+
+struct DeferredPositions {
+    struct Move {
+        QPointer<QWidget> widget;
+        int x, y, cx, cy;
+        UINT flags;
+    };
+    std::vector<Move> moves;
+};
+
+HDWP BeginDeferWindowPos(int nNumWindows) {
+    auto batch = std::make_shared<DeferredPositions>();
+    batch->moves.reserve(nNumWindows > 0 ? static_cast<size_t>(nNumWindows) : 1u);
+    return batch;
+}
+
+HDWP DeferWindowPos(const HDWP& hWinPosInfo, HWND hWnd, HWND /*hWndInsertAfter*/, int x, int y, int cx,
+                    int cy, UINT uFlags) {
+    if (!hWinPosInfo || !hWnd) return hWinPosInfo;
+    hWinPosInfo->moves.push_back({hWnd, x, y, cx, cy, uFlags});
+    return hWinPosInfo;
+}
+
+BOOL EndDeferWindowPos(const HDWP& hWinPosInfo) {
+    if (!hWinPosInfo) return FALSE;
+    for (const auto& m : hWinPosInfo->moves) {
+        if (!m.widget) continue;
+        QRect g = m.widget->geometry();
+        if (!(m.flags & SWP_NOMOVE)) g.moveTopLeft(QPoint(m.x, m.y));
+        if (!(m.flags & SWP_NOSIZE)) g.setSize(QSize(m.cx, m.cy));
+        m.widget->setGeometry(g);
+    }
+    hWinPosInfo->moves.clear();
+    return TRUE;
+}

@@ -1,0 +1,189 @@
+// Plain records and enumerations of the browser runtime.
+#pragma once
+
+#include <cstdint>
+
+#include "cef_base.h"
+
+class QWidget;
+// A native window handle: the widget that stands for the window.
+using cef_window_handle_t = QWidget*;
+
+using cef_color_t = uint32_t;
+
+enum cef_state_t { STATE_DEFAULT = 0, STATE_ENABLED, STATE_DISABLED };
+
+enum CefThreadId { TID_UI = 0, TID_DB, TID_FILE, TID_FILE_USER_BLOCKING, TID_PROCESS_LAUNCHER,
+                   TID_CACHE, TID_IO, TID_RENDERER };
+
+enum cef_paint_element_type_t { PET_VIEW = 0, PET_POPUP };
+
+// Network error codes, as the runtime numbers them.
+enum cef_errorcode_t {
+    ERR_NONE = 0,
+    ERR_FAILED = -2,
+    ERR_ABORTED = -3,
+    ERR_INVALID_ARGUMENT = -4,
+    ERR_INVALID_HANDLE = -5,
+    ERR_FILE_NOT_FOUND = -6,
+    ERR_TIMED_OUT = -7,
+    ERR_FILE_TOO_BIG = -8,
+    ERR_UNEXPECTED = -9,
+    ERR_ACCESS_DENIED = -10,
+    ERR_NOT_IMPLEMENTED = -11,
+    ERR_CONNECTION_CLOSED = -100,
+    ERR_CONNECTION_RESET = -101,
+    ERR_CONNECTION_REFUSED = -102,
+    ERR_CONNECTION_ABORTED = -103,
+    ERR_CONNECTION_FAILED = -104,
+    ERR_NAME_NOT_RESOLVED = -105,
+    ERR_INTERNET_DISCONNECTED = -106,
+    ERR_SSL_PROTOCOL_ERROR = -107,
+    ERR_ADDRESS_INVALID = -108,
+    ERR_ADDRESS_UNREACHABLE = -109,
+    ERR_INVALID_URL = -300,
+    ERR_DISALLOWED_URL_SCHEME = -301,
+    ERR_UNKNOWN_URL_SCHEME = -302,
+    ERR_TOO_MANY_REDIRECTS = -310,
+    ERR_UNSAFE_REDIRECT = -311,
+    ERR_UNSAFE_PORT = -312,
+    ERR_INVALID_RESPONSE = -320,
+    ERR_EMPTY_RESPONSE = -324,
+    ERR_CACHE_MISS = -400,
+    ERR_INSECURE_RESPONSE = -501,
+};
+using ErrorCode = cef_errorcode_t;
+
+enum cef_context_menu_type_flags_t {
+    CM_TYPEFLAG_NONE = 0,
+    CM_TYPEFLAG_PAGE = 1 << 0,
+    CM_TYPEFLAG_FRAME = 1 << 1,
+    CM_TYPEFLAG_LINK = 1 << 2,
+    CM_TYPEFLAG_MEDIA = 1 << 3,
+    CM_TYPEFLAG_SELECTION = 1 << 4,
+    CM_TYPEFLAG_EDITABLE = 1 << 5,
+};
+using TypeFlags = cef_context_menu_type_flags_t;
+
+using cef_event_flags_t = uint32_t;
+
+enum cef_v8_propertyattribute_t {
+    V8_PROPERTY_ATTRIBUTE_NONE = 0,
+    V8_PROPERTY_ATTRIBUTE_READONLY = 1 << 0,
+    V8_PROPERTY_ATTRIBUTE_DONTENUM = 1 << 1,
+    V8_PROPERTY_ATTRIBUTE_DONTDELETE = 1 << 2,
+};
+
+enum cef_process_id_t { PID_BROWSER = 0, PID_RENDERER };
+
+// The record's size in the runtime release the client was written for (32-bit build).
+constexpr int kCefSettingsSize = 164;
+constexpr int kCefBrowserSettingsSize = 192;
+
+// Runtime settings. Fields as the runtime release defines them; zero means "the
+// runtime's default".
+struct cef_settings_t {
+    int size = 0;
+    int single_process = 0;
+    int no_sandbox = 0;
+    CefString browser_subprocess_path;
+    int multi_threaded_message_loop = 0;
+    int windowless_rendering_enabled = 0;
+    int command_line_args_disabled = 0;
+    CefString cache_path;
+    int persist_session_cookies = 0;
+    CefString user_agent;
+    CefString product_version;
+    CefString locale;
+    CefString log_file;
+    int log_severity = 0;
+    CefString javascript_flags;
+    CefString resources_dir_path;
+    CefString locales_dir_path;
+    int pack_loading_disabled = 0;
+    int remote_debugging_port = 0;
+    int uncaught_exception_stack_size = 0;
+    int context_safety_implementation = 0;
+    int ignore_certificate_errors = 0;
+    cef_color_t background_color = 0;
+};
+using CefSettings = cef_settings_t;
+
+// Per-browser settings; only what the client sets is listed besides size.
+struct cef_browser_settings_t {
+    int size = 0;
+    cef_state_t javascript = STATE_DEFAULT;
+    cef_state_t local_storage = STATE_DEFAULT;
+    cef_state_t databases = STATE_DEFAULT;
+    cef_state_t plugins = STATE_DEFAULT;
+    cef_state_t web_security = STATE_DEFAULT;
+    cef_color_t background_color = 0;
+};
+using CefBrowserSettings = cef_browser_settings_t;
+
+// Window styles the runtime reads from a window description.
+constexpr uint32_t WS_OVERLAPPED = 0x00000000;
+constexpr uint32_t WS_CHILD = 0x40000000;
+constexpr uint32_t WS_VISIBLE = 0x10000000;
+constexpr uint32_t WS_CLIPSIBLINGS = 0x04000000;
+constexpr uint32_t WS_CLIPCHILDREN = 0x02000000;
+constexpr uint32_t WS_CAPTION = 0x00C00000;
+constexpr uint32_t WS_SYSMENU = 0x00080000;
+constexpr uint32_t WS_THICKFRAME = 0x00040000;
+constexpr uint32_t WS_MINIMIZEBOX = 0x00020000;
+constexpr uint32_t WS_MAXIMIZEBOX = 0x00010000;
+constexpr uint32_t WS_TABSTOP = 0x00010000;
+constexpr uint32_t WS_OVERLAPPEDWINDOW =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
+
+// How a browser's window is made: a child at a rectangle, or a top-level window.
+struct cef_window_info_t {
+    uint32_t ex_style = 0;
+    CefString window_name;
+    uint32_t style = 0;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    cef_window_handle_t parent_window = nullptr;
+    void* menu = nullptr;
+    int windowless_rendering_enabled = 0;
+    int transparent_painting_enabled = 0;
+    cef_window_handle_t window = nullptr;
+};
+
+struct CefRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+class CefWindowInfo : public cef_window_info_t {
+public:
+    void SetAsChild(cef_window_handle_t parent, const CefRect& rc) {
+        style = WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP | WS_VISIBLE;
+        parent_window = parent;
+        x = rc.x;
+        y = rc.y;
+        width = rc.width;
+        height = rc.height;
+    }
+    void SetAsPopup(cef_window_handle_t parent, const CefString& name) {
+        style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_VISIBLE;
+        parent_window = parent;
+        x = y = width = height = CW_USEDEFAULT;
+        window_name = name;
+    }
+};
+
+struct CefPoint {
+    int x = 0, y = 0;
+};
+
+struct CefPopupFeatures {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool xSet = false, ySet = false, widthSet = false, heightSet = false;
+};
+
+enum cef_window_open_disposition_t { WOD_UNKNOWN = 0, WOD_CURRENT_TAB, WOD_SINGLETON_TAB,
+                                     WOD_NEW_FOREGROUND_TAB, WOD_NEW_BACKGROUND_TAB,
+                                     WOD_NEW_POPUP, WOD_NEW_WINDOW };

@@ -1,0 +1,156 @@
+#include "runtime/qt/Browser.h"
+
+#include <QWebEngineSettings>
+#include <algorithm>
+
+#include "runtime/cef_task.h"
+#include "runtime/qt/RuntimeState.h"
+
+namespace cefqt {
+namespace {
+
+QString Q(const CefString& s) { return QString::fromStdU16String(s.ToString16()); }
+
+class FrameImpl : public CefFrame {
+public:
+    explicit FrameImpl(BrowserImpl* browser) : m_browser(browser) {}
+    bool IsMain() override { return true; }
+    CefString GetURL() override {
+        Page* page = m_browser ? m_browser->page() : nullptr;
+        return page ? CefString(page->url().toString().toStdU16String()) : CefString();
+    }
+    void LoadURL(const CefString& url) override {
+        if (Page* page = m_browser ? m_browser->page() : nullptr) page->load(UrlFromString(Q(url)));
+    }
+    void LoadString(const CefString& html, const CefString& url) override {
+        if (Page* page = m_browser ? m_browser->page() : nullptr)
+            page->setHtml(Q(html), UrlFromString(Q(url)));
+    }
+    void Detach() { m_browser = nullptr; }
+
+private:
+    BrowserImpl* m_browser;  // cleared when the browser goes
+    IMPLEMENT_REFCOUNTING(FrameImpl);
+};
+
+}  // namespace
+
+Page::Page(QWebEngineProfile* profile, BrowserImpl* browser)
+    : QWebEnginePage(profile), m_browser(browser) {
+    setBackgroundColor(State().background);
+}
+
+BrowserImpl::BrowserImpl(CefRefPtr<CefClient> client, bool isPopup)
+    : m_id(State().nextBrowserId++), m_isPopup(isPopup), m_client(std::move(client)) {
+    m_mainFrame = new FrameImpl(this);
+}
+
+BrowserImpl::~BrowserImpl() = default;
+
+CefRefPtr<BrowserImpl> BrowserImpl::Create(const CefWindowInfo& windowInfo,
+                                           CefRefPtr<CefClient> client, const QUrl& url,
+                                           const CefBrowserSettings& settings, bool isPopup) {
+    RuntimeState& state = State();
+    if (!state.initialized) return nullptr;
+    CefRefPtr<BrowserImpl> browser = new BrowserImpl(client, isPopup);
+    browser->m_page = new Page(state.profile, browser.get());
+    if (settings.local_storage != STATE_DEFAULT)
+        browser->m_page->settings()->setAttribute(QWebEngineSettings::LocalStorageEnabled,
+                                                  settings.local_storage == STATE_ENABLED);
+
+    bool child = (windowInfo.style & WS_CHILD) && windowInfo.parent_window != nullptr;
+    auto* view = new QWebEngineView(child ? windowInfo.parent_window : nullptr);
+    browser->m_view = view;
+    view->setPage(browser->m_page);
+    if (child) {
+        view->setGeometry(windowInfo.x, windowInfo.y, windowInfo.width, windowInfo.height);
+    } else {
+        view->setAttribute(Qt::WA_DeleteOnClose);
+        if (!windowInfo.window_name.empty()) view->setWindowTitle(Q(windowInfo.window_name));
+        if (windowInfo.width != CW_USEDEFAULT && windowInfo.height != CW_USEDEFAULT)
+            view->resize(windowInfo.width, windowInfo.height);
+        else
+            view->resize(1024, 768);
+    }
+    QObject::connect(view, &QObject::destroyed, [raw = browser.get()] { raw->OnViewDestroyed(); });
+
+    state.browsers.push_back(browser.get());
+    browser->AddRef();  // the runtime's own reference, dropped when the browser closes
+    if (!url.isEmpty()) browser->m_page->load(url);
+    if (windowInfo.style & WS_VISIBLE) view->show();
+
+    // Reported after the request has returned, as the runtime does.
+    CefPostTask(TID_UI, CefCreateClosureTask([browser] {
+                    if (browser->m_closed || !browser->m_client) return;
+                    if (auto handler = browser->m_client->GetLifeSpanHandler())
+                        handler->OnAfterCreated(browser);
+                }));
+    return browser;
+}
+
+bool BrowserImpl::IsSame(CefRefPtr<CefBrowser> that) {
+    return that && that->GetIdentifier() == m_id;
+}
+
+void BrowserImpl::Reload() {
+    if (m_page) m_page->triggerAction(QWebEnginePage::Reload);
+}
+
+void BrowserImpl::SetFocus(bool focus) {
+    if (!m_view) return;
+    if (focus) {
+        m_view->activateWindow();
+        m_view->setFocus(Qt::OtherFocusReason);
+    } else {
+        m_view->clearFocus();
+    }
+}
+
+void BrowserImpl::Invalidate(cef_paint_element_type_t /*type*/) {
+    if (m_view) m_view->update();
+}
+
+void BrowserImpl::ShowDevTools(const CefWindowInfo& /*windowInfo*/, CefRefPtr<CefClient> /*client*/,
+                               const CefBrowserSettings& /*settings*/,
+                               const CefPoint& /*inspectAt*/) {}
+
+void BrowserImpl::OnViewDestroyed() {
+    // The window went (its parent was destroyed, or the user closed it).
+    if (m_closed) return;
+    m_closed = true;
+    if (m_client) {
+        if (auto handler = m_client->GetLifeSpanHandler()) handler->OnBeforeClose(this);
+    }
+    static_cast<FrameImpl*>(m_mainFrame.get())->Detach();
+    delete m_page;
+    m_page = nullptr;
+    auto& list = State().browsers;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    m_client = nullptr;
+    Release();  // the runtime's own reference; may delete this
+}
+
+void BrowserImpl::Destroy() {
+    if (m_view) {
+        delete m_view.data();  // OnViewDestroyed runs from the destroyed signal
+    } else {
+        OnViewDestroyed();
+    }
+}
+
+void DestroyAllBrowsers() {
+    // Newest first: a tools window goes before the browser it inspects.
+    while (!State().browsers.empty()) {
+        CefRefPtr<BrowserImpl> browser = State().browsers.back();
+        browser->Destroy();
+    }
+}
+
+}  // namespace cefqt
+
+bool CefBrowserHost::CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
+                                   const CefString& url, const CefBrowserSettings& settings,
+                                   CefRefPtr<CefRequestContext> /*requestContext*/) {
+    QUrl address = url.empty() ? QUrl() : cefqt::UrlFromString(QString::fromStdU16String(url.ToString16()));
+    return cefqt::BrowserImpl::Create(windowInfo, std::move(client), address, settings, false) != nullptr;
+}

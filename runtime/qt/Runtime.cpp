@@ -1,0 +1,158 @@
+// Process entry, initialisation, shutdown and tasks of the runtime, over Qt WebEngine.
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMetaObject>
+#include <QUrl>
+#include <QWebEngineProfile>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+
+#include "runtime/cef_app.h"
+#include "runtime/cef_task.h"
+#include "runtime/qt/Browser.h"
+#include "runtime/qt/PageBridge.h"
+#include "runtime/qt/RuntimeState.h"
+
+namespace cefqt {
+
+RuntimeState& State() {
+    static RuntimeState state;
+    return state;
+}
+
+QUrl UrlFromString(const QString& address) {
+    QUrl url(address, QUrl::StrictMode);
+    if (url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1) return url;
+    if (address.startsWith(QLatin1Char('/'))) {
+        // A local path; the text after the first '?' is the query.
+        qsizetype q = address.indexOf(QLatin1Char('?'));
+        QUrl file = QUrl::fromLocalFile(q < 0 ? address : address.left(q));
+        if (q >= 0) file.setQuery(address.mid(q + 1));
+        return file;
+    }
+    return QUrl::fromUserInput(address);
+}
+
+namespace {
+
+QString Q(const CefString& s) { return QString::fromStdU16String(s.ToString16()); }
+
+// The engine's helper processes are its own executables; a process of ours started with
+// a process-type switch is still answered as one that has done its work.
+bool HasProcessTypeSwitch(const CefMainArgs& args) {
+    for (size_t i = 1; i < args.argv().size(); ++i) {
+        if (args.argv()[i].rfind("--type=", 0) == 0) return true;
+    }
+    return false;
+}
+
+void AppendChromiumFlag(const QByteArray& flag) {
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.isEmpty()) flags += ' ';
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + flag);
+}
+
+// A named profile keeps its storage on disk under the cache folder; where that folder
+// cannot be made the profile stays in memory, so pages still show.
+QWebEngineProfile* CreateProfile(const QString& cachePath) {
+    QString root = QDir::current().absoluteFilePath(cachePath);
+    bool usable = QDir().mkpath(root) && QFileInfo(root).isWritable();
+    if (!usable) return new QWebEngineProfile();
+    auto* profile = new QWebEngineProfile(QStringLiteral("Default"));
+    profile->setPersistentStoragePath(root);
+    profile->setCachePath(root + QStringLiteral("/Cache"));
+    return profile;
+}
+
+}  // namespace
+
+}  // namespace cefqt
+
+using namespace cefqt;
+
+int CefExecuteProcess(const CefMainArgs& args, CefRefPtr<CefApp> /*application*/,
+                      void* /*sandboxInfo*/) {
+    return HasProcessTypeSwitch(args) ? 0 : -1;
+}
+
+bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
+                   CefRefPtr<CefApp> application, void* /*sandboxInfo*/) {
+    RuntimeState& state = State();
+    if (state.initialized) return false;
+
+    // multi_threaded_message_loop: the engine calls back on the GUI thread, which runs
+    // the application's own loop, so no second loop exists to move to a thread.
+    // windowless_rendering_enabled: the engine renders every view in-process itself;
+    // there is no separate windowless mode to switch on. Both are recorded only.
+    //
+    // no_sandbox: the engine's renderer sandbox stays on; Chromium refuses to start
+    // sandboxed as root, so only there it is turned off.
+    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+
+    QString locale = Q(settings.locale);
+    if (!locale.isEmpty()) {
+        QLocale::setDefault(QLocale(locale));
+        AppendChromiumFlag("--lang=" + locale.toLatin1());
+    }
+    uint32_t bg = settings.background_color;
+    if ((bg >> 24) != 0) state.background = QColor((bg >> 16) & 0xFF, (bg >> 8) & 0xFF, bg & 0xFF);
+
+    QString cachePath = Q(settings.cache_path);
+    state.profile = cachePath.isEmpty() ? new QWebEngineProfile() : CreateProfile(cachePath);
+    if (!locale.isEmpty()) state.profile->setHttpAcceptLanguage(locale);
+    state.profile->settings()->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
+    state.app = application;
+    InstallPageBridge(state.profile, application);
+    state.initialized = true;
+    if (application) {
+        if (auto handler = application->GetBrowserProcessHandler()) handler->OnContextInitialized();
+    }
+    return true;
+}
+
+void CefShutdown() {
+    RuntimeState& state = State();
+    if (!state.initialized) return;
+    // Every browser goes before the profile that its page belongs to.
+    DestroyAllBrowsers();
+    delete state.profile;
+    state.profile = nullptr;
+    state.app = nullptr;
+    state.initialized = false;
+}
+
+void CefQuitMessageLoop() {
+    // The engine runs no message loop of its own here: the application's loop is the
+    // only one and ends with the main window. Nothing to stop.
+}
+
+namespace {
+
+class ClosureTask : public CefTask {
+public:
+    explicit ClosureTask(std::function<void()> closure) : m_closure(std::move(closure)) {}
+    void Execute() override {
+        if (m_closure) m_closure();
+    }
+
+private:
+    std::function<void()> m_closure;
+    IMPLEMENT_REFCOUNTING(ClosureTask);
+};
+
+}  // namespace
+
+CefRefPtr<CefTask> CefCreateClosureTask(std::function<void()> closure) {
+    return new ClosureTask(std::move(closure));
+}
+
+bool CefPostTask(CefThreadId threadId, CefRefPtr<CefTask> task) {
+    // The GUI thread is the runtime's UI thread; other threads have no equivalent.
+    if (threadId != TID_UI || !task || QCoreApplication::instance() == nullptr) return false;
+    return QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [task] { task->Execute(); }, Qt::QueuedConnection);
+}

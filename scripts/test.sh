@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds and runs every tier: the unit tier also under AddressSanitizer with
+# UndefinedBehaviorSanitizer, and its threading test under ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+configure() {  # dir, extra cmake args...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+configure build
+configure build-asan -DTESSERA_UNIT_ONLY=ON -DTESSERA_SANITIZE=address,undefined
+configure build-tsan -DTESSERA_UNIT_ONLY=ON -DTESSERA_SANITIZE=thread
+
+status=0
+echo "== unit, integration and e2e =="
+ctest --test-dir build --output-on-failure -j "$jobs" || status=1
+echo "== unit under AddressSanitizer and UndefinedBehaviorSanitizer =="
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs" -L unit || status=1
+echo "== threads under ThreadSanitizer =="
+TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build-tsan --output-on-failure -L threads || status=1
+exit $status

@@ -1,0 +1,55 @@
+#include "tests/support/EngineTest.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+
+#include "runtime/qt/Browser.h"
+
+namespace enginetest {
+
+void StartRuntime(CefRefPtr<CefApp> app) {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    static QTemporaryDir workDir;
+    QDir::setCurrent(workDir.path());
+    CefSettings settings;
+    settings.size = kCefSettingsSize;
+    settings.cache_path = CefString("cache");
+    settings.locale = CefString("en-US");
+    settings.background_color = 0x02FFFFFF;
+    CefInitialize(CefMainArgs({"test"}), settings, app, nullptr);
+    // Shut down before the application object goes.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { CefShutdown(); });
+    std::atexit([] { CefShutdown(); });
+}
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+QVariant Evaluate(QWebEnginePage* page, const QString& script, int timeoutMs) {
+    bool finished = false;
+    QVariant result;
+    page->runJavaScript(script, [&](const QVariant& v) {
+        result = v;
+        finished = true;
+    });
+    WaitFor([&] { return finished; }, timeoutMs);
+    return result;
+}
+
+QWebEnginePage* PageOf(CefRefPtr<CefBrowser> browser) {
+    auto* impl = dynamic_cast<cefqt::BrowserImpl*>(browser.get());
+    return impl ? impl->page() : nullptr;
+}
+
+}  // namespace enginetest

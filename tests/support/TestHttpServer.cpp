@@ -1,0 +1,62 @@
+#include "tests/support/TestHttpServer.h"
+
+#include <QTcpSocket>
+#include <QUrl>
+
+TestHttpServer::TestHttpServer() {
+    m_server.listen(QHostAddress::LocalHost, 0);
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+            socket->setParent(this);
+            auto buffer = std::make_shared<QByteArray>();
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
+                *buffer += socket->readAll();
+                if (!buffer->contains("\r\n\r\n")) return;
+                QByteArray line = buffer->left(buffer->indexOf("\r\n"));
+                buffer->clear();
+                QList<QByteArray> parts = line.split(' ');
+                QString target = parts.size() > 1 ? QString::fromLatin1(parts[1]) : QString();
+                m_requests << target;
+                QString path = QUrl(target).path();
+                TestHttpResponse response;
+                auto it = m_routes.find(path);
+                if (it != m_routes.end()) {
+                    response = (*it)(target);
+                } else {
+                    response.status = 404;
+                    response.body = "not found";
+                }
+                QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
+                out += "Content-Type: " + response.contentType + "\r\n";
+                out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+                out += "Cache-Control: no-store\r\nConnection: close\r\n";
+                for (const auto& h : response.headers) out += h.first + ": " + h.second + "\r\n";
+                out += "\r\n" + response.body;
+                socket->write(out);
+                socket->disconnectFromHost();
+                emit requested(target);
+            });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+}
+
+void TestHttpServer::route(const QString& path, TestHttpResponse response) {
+    m_routes[path] = [response](const QString&) { return response; };
+}
+
+void TestHttpServer::route(const QString& path, Handler handler) { m_routes[path] = std::move(handler); }
+
+int TestHttpServer::count(const QString& path) const {
+    int n = 0;
+    for (const QString& r : m_requests) n += QUrl(r).path() == path ? 1 : 0;
+    return n;
+}
+
+quint16 ClosedPort() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}

@@ -1,0 +1,150 @@
+// Process start-up of the application object against the fake runtime, the settings
+// store, and the page bridge of the application callbacks.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <cstdlib>
+
+#include "app/TesseraApp.h"
+#include "browser/SimpleApp.h"
+#include "tests/fake/FakeRuntime.h"
+
+namespace {
+
+std::vector<CString> s_messageBoxes;
+int RecordMessageBox(const CString& text, UINT) {
+    s_messageBoxes.push_back(text);
+    return IDOK;
+}
+
+// The application object under test, with the main window left out.
+class StartupApp : public CTesseraApp {
+public:
+    int mainWindowCalls = 0;
+
+protected:
+    BOOL InitMainWindow() override {
+        ++mainWindowCalls;
+        return TRUE;
+    }
+};
+
+class StartupTest : public testing::Test {
+protected:
+    void SetUp() override {
+        QSettings(QStringLiteral("Local AppWizard-Generated Applications"), QStringLiteral("ORVANE")).clear();
+        fake::State().Reset();
+        s_messageBoxes.clear();
+        AfxSetMessageBoxHookForTesting(&RecordMessageBox);
+    }
+    void TearDown() override {
+        AfxSetOleInitFailsForTesting(false);
+        AfxSetMessageBoxHookForTesting(nullptr);
+    }
+};
+
+}  // namespace
+
+TEST_F(StartupTest, OleFailureShowsTheMessageAndStops) {
+    AfxSetOleInitFailsForTesting(true);
+    StartupApp app;
+    EXPECT_EQ(app.InitInstance(), FALSE);
+    ASSERT_EQ(s_messageBoxes.size(), 1u);
+    EXPECT_EQ(s_messageBoxes[0],
+              u"OLE initialization failed.  Make sure that the OLE libraries are the correct version.");
+    EXPECT_EQ(fake::State().executeProcessCalls, 0);
+    EXPECT_EQ(fake::State().initializeCalls, 0);
+    EXPECT_EQ(app.mainWindowCalls, 0);
+}
+
+TEST_F(StartupTest, SubProcessReturnsTheRuntimeResultAndNeverInitialises) {
+    for (int result : {0, 3}) {
+        fake::State().Reset();
+        fake::State().executeProcessResult = result;
+        StartupApp app;
+        EXPECT_EQ(app.InitInstance(), result);
+        EXPECT_EQ(fake::State().executeProcessCalls, 1);
+        EXPECT_EQ(fake::State().initializeCalls, 0);
+        EXPECT_EQ(app.mainWindowCalls, 0);
+        EXPECT_TRUE(s_messageBoxes.empty());
+    }
+}
+
+TEST_F(StartupTest, BrowserProcessInitialisesTheRuntimeWithItsSettings) {
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    StartupApp app;
+    EXPECT_EQ(app.InitInstance(), TRUE);
+    unsetenv("LC_ALL");
+    EXPECT_EQ(fake::State().initializeCalls, 1);
+    EXPECT_EQ(fake::State().lastSettings.locale.ToString(), "de");
+    EXPECT_EQ(fake::State().lastSettings.cache_path.ToString(), "cache");
+    EXPECT_TRUE(fake::State().app);  // one SimpleApp, handed to the runtime
+    EXPECT_EQ(app.mainWindowCalls, 1);
+    // The local reference went with InitInstance: only the runtime's remains.
+    EXPECT_TRUE(fake::State().app->HasOneRef());
+}
+
+TEST_F(StartupTest, CommandLineIsTheArgumentsJoinedByBlanks) {
+    std::string a0 = "tessera", a1 = "alice&s3cr", a2 = "t x";
+    char* argv[] = {a0.data(), a1.data(), a2.data(), nullptr};
+    StartupApp app;
+    app.SetArguments(3, argv);
+    EXPECT_EQ(app.m_lpCmdLine, u"alice&s3cr t x");
+    // The argument memory no longer shows them; the copies are kept.
+    EXPECT_EQ(std::string(argv[1]), "");
+    EXPECT_EQ(std::string(argv[2]), "");
+    ASSERT_EQ(app.m_argv.size(), 3u);
+    EXPECT_EQ(app.m_argv[1], "alice&s3cr");
+}
+
+TEST_F(StartupTest, SettingsStoreKeepsAValueForTheNextStart) {
+    {
+        StartupApp app;
+        app.InitInstance();
+        EXPECT_EQ(app.GetInt(u"ApplicationLook", 214), 214);
+        EXPECT_TRUE(app.WriteInt(u"ApplicationLook", 217));
+    }
+    StartupApp next;
+    next.InitInstance();
+    EXPECT_EQ(next.GetInt(u"ApplicationLook", 214), 217);
+    EXPECT_TRUE(QFileInfo::exists(qEnvironmentVariable("XDG_CONFIG_HOME") +
+                                  "/Local AppWizard-Generated Applications/ORVANE.conf"));
+}
+
+TEST(SimpleAppTest, BridgeSetsBrandThenVersionAsOrdinaryProperties) {
+    CefRefPtr<SimpleApp> app(new SimpleApp);
+    CefRefPtr<fake::V8Context> context(new fake::V8Context);
+    app->GetRenderProcessHandler()->OnContextCreated(nullptr, nullptr, context.get());
+    const auto& props = context->global->properties;
+    ASSERT_EQ(props.size(), 2u);
+    EXPECT_EQ(props[0].key, "quillet");
+    EXPECT_EQ(props[0].value, "quillet");
+    EXPECT_EQ(props[1].key, "appVersion");
+    EXPECT_EQ(props[1].value, "v5.7.2.1807251110");
+    for (const auto& p : props) EXPECT_EQ(p.attribute, V8_PROPERTY_ATTRIBUTE_NONE);
+}
+
+TEST(SimpleAppTest, ARefusedPropertyLeavesTheOtherSet) {
+    CefRefPtr<SimpleApp> app(new SimpleApp);
+    CefRefPtr<fake::V8Context> context(new fake::V8Context);
+    context->global->refusedKeys = {"quillet"};
+    app->OnContextCreated(nullptr, nullptr, context.get());
+    ASSERT_EQ(context->global->properties.size(), 1u);
+    EXPECT_EQ(context->global->properties[0].key, "appVersion");
+}
+
+TEST(SimpleAppTest, HandlerFacesAreTheObjectItselfWithOneCount) {
+    CefRefPtr<SimpleApp> app(new SimpleApp);
+    EXPECT_TRUE(app->HasOneRef());
+    CefRefPtr<CefBrowserProcessHandler> browserSide = app->GetBrowserProcessHandler();
+    CefRefPtr<CefRenderProcessHandler> renderSide = app->GetRenderProcessHandler();
+    EXPECT_EQ(dynamic_cast<SimpleApp*>(browserSide.get()), app.get());
+    EXPECT_EQ(dynamic_cast<SimpleApp*>(renderSide.get()), app.get());
+    EXPECT_FALSE(app->HasOneRef());
+    EXPECT_FALSE(app->GetResourceBundleHandler());
+    EXPECT_FALSE(renderSide->GetLoadHandler());
+    EXPECT_FALSE(browserSide->GetPrintHandler());
+    EXPECT_FALSE(renderSide->OnBeforeNavigation(nullptr, nullptr, nullptr, NAVIGATION_OTHER, false));
+}
