@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QMetaObject>
 #include <QUrl>
 #include <QWebEngineProfile>
@@ -92,6 +93,8 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
     // no_sandbox: the engine's renderer sandbox stays on; Chromium refuses to start
     // sandboxed as root, so only there it is turned off.
     if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The engine's start-up report is for its own developers.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 
     QString locale = Q(settings.locale);
     if (!locale.isEmpty()) {

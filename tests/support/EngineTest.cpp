@@ -6,9 +6,19 @@
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 
+#include <gtest/gtest.h>
+
 #include "runtime/qt/Browser.h"
 
 namespace enginetest {
+namespace {
+
+class RuntimeEnvironment : public testing::Environment {
+public:
+    void TearDown() override { CefShutdown(); }
+};
+
+}  // namespace
 
 void StartRuntime(CefRefPtr<CefApp> app) {
     static bool started = false;
@@ -22,9 +32,8 @@ void StartRuntime(CefRefPtr<CefApp> app) {
     settings.locale = CefString("en-US");
     settings.background_color = 0x02FFFFFF;
     CefInitialize(CefMainArgs({"test"}), settings, app, nullptr);
-    // Shut down before the application object goes.
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { CefShutdown(); });
-    std::atexit([] { CefShutdown(); });
+    // Shut down once every test has run, while the application object still exists.
+    testing::AddGlobalTestEnvironment(new RuntimeEnvironment);
 }
 
 bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
