@@ -1,11 +1,17 @@
 #include "platform/WinApp.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QSocketNotifier>
+#include <csignal>
 #include <QMessageBox>
 #include <QSettings>
 #include <cstring>
 
 #include "platform/System.h"
+#include "platform/Wnd.h"
 
 namespace {
 
@@ -13,6 +19,32 @@ CWinApp* s_app = nullptr;
 bool s_oleInitFails = false;
 const std::map<UINT, CString>* s_stringTable = nullptr;
 MessageBoxHook s_messageBoxHook = nullptr;
+int s_signalPipe[2] = {-1, -1};
+
+void OnTerminateSignal(int) {
+    char byte = 1;
+    (void)!::write(s_signalPipe[1], &byte, 1);
+}
+
+// SIGTERM, SIGINT and SIGHUP close the main window as the user would, so the engine
+// shuts down in order and its storage is written out.
+void CloseOnTerminateSignals(QObject* owner, CWinApp* app) {
+    if (::pipe2(s_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    struct sigaction action = {};
+    action.sa_handler = OnTerminateSignal;
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &action, nullptr);
+    auto* notifier = new QSocketNotifier(s_signalPipe[0], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [app] {
+        char buffer[64];
+        while (::read(s_signalPipe[0], buffer, sizeof buffer) > 0) {
+        }
+        if (app->m_pMainWnd != nullptr)
+            app->m_pMainWnd->PostMessage(WM_CLOSE);
+        else
+            QCoreApplication::exit(0);
+    });
+}
 
 QString Q(const CString& s) { return QString::fromStdU16String(s); }
 
@@ -115,6 +147,7 @@ int AfxWinMain(int argc, char** argv) {
     char* qtArgv[] = {exe.data(), nullptr};
     QApplication qtApp(qtArgc, qtArgv);
     QApplication::setQuitOnLastWindowClosed(false);
+    CloseOnTerminateSignals(&qtApp, app);
 
     if (!app->InitInstance()) return app->ExitInstance();
     return app->Run();

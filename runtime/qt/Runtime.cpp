@@ -107,7 +107,11 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
     QString cachePath = Q(settings.cache_path);
     state.profile = cachePath.isEmpty() ? new QWebEngineProfile() : CreateProfile(cachePath);
     if (!locale.isEmpty()) state.profile->setHttpAcceptLanguage(locale);
-    state.profile->settings()->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
+    QWebEngineSettings* web = state.profile->settings();
+    web->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
+    // Local pages (the start and offline pages) may reach web addresses, as Chromium's
+    // own file pages can.
+    web->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     state.app = application;
     InstallPageBridge(state.profile, application);
     state.initialized = true;
