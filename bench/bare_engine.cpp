@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QUrl>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 int main(int argc, char** argv) {
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QWebEngineView view;
     view.resize(1280, 800);
+    // The benchmark page reports its load event to a local server.
+    view.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     view.load(QUrl::fromUserInput(argc > 1 ? argv[1] : "about:blank"));
     view.show();
     return app.exec();
