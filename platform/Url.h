@@ -1,0 +1,11 @@
+// Web and file addresses, built with the toolkit's own encoding rules.
+#pragma once
+
+#include "platform/Types.h"
+
+// Percent-encodes text for a query value: everything but letters, digits and "-._~".
+CString PercentEncode(const CString& text);
+// A file address for an absolute path, with an optional query (without the "?").
+CString FileUrl(const CString& absolutePath, const CString& query = CString());
+// Joins a directory and a relative name with exactly one "/" between them.
+CString JoinPath(const CString& directory, const CString& name);

@@ -1,0 +1,87 @@
+// The start addresses: credentials from the command line, the portal address, the local
+// pages, the about page.
+#include <gtest/gtest.h>
+
+#include <QUrl>
+#include <QUrlQuery>
+
+#include "frame/StartAddress.h"
+#include "platform/System.h"
+
+namespace {
+
+const DeploymentSettings kSettings{u"portal.test", u"https", u"http://127.0.0.1:9/probe"};
+
+struct Split {
+    const char16_t* line;
+    const char16_t* user;
+    const char16_t* password;
+};
+
+TEST(StartAddress, CommandLineSplitsAtTheFirstAmpersand) {
+    const Split cases[] = {
+        {u"alice&s3cr&t", u"alice", u"s3cr&t"},
+        {u"nopass", u"", u"nopass"},
+        {u"&", u"", u""},
+        {u"&pw", u"", u"pw"},
+        {u"user&", u"user", u""},
+        {u"\"a b\"&'c d'", u"\"a b\"", u"'c d'"},
+        {u"/etc/passwd", u"", u"/etc/passwd"},
+    };
+    for (const Split& c : cases) {
+        Credentials cr = SplitCommandLine(c.line);
+        EXPECT_EQ(cr.user, c.user) << ToUtf8(c.line);
+        EXPECT_EQ(cr.password, c.password) << ToUtf8(c.line);
+    }
+}
+
+TEST(StartAddress, PortalReceivesUserAndPasswordIntact) {
+    EXPECT_EQ(PortalStartAddress(kSettings, SplitCommandLine(u"alice&s3cr&t")),
+              u"https://portal.test/?user=alice&pw=s3cr%26t");
+    // Whatever the user typed comes back out of the query unchanged.
+    const char16_t* lines[] = {u"a b&c d", u"x&#+%&=?", u"jürgen&пароль密码", u"\"q\"&'q'", u"nopass"};
+    for (const char16_t* line : lines) {
+        Credentials cr = SplitCommandLine(line);
+        QUrl url(QString::fromStdU16String(PortalStartAddress(kSettings, cr)));
+        ASSERT_TRUE(url.isValid());
+        EXPECT_EQ(url.host(), "portal.test");
+        QUrlQuery query(url);
+        EXPECT_EQ(query.queryItemValue("user", QUrl::FullyDecoded).toStdU16String(), cr.user);
+        EXPECT_EQ(query.queryItemValue("pw", QUrl::FullyDecoded).toStdU16String(), cr.password);
+        EXPECT_EQ(query.queryItems().size(), 2);
+    }
+}
+
+TEST(StartAddress, LocalPagesAreFileAddressesInTheWorkingDirectory) {
+    EXPECT_EQ(LocalStartAddress(u"/home/a", TRUE), u"file:///home/a/request.html");
+    EXPECT_EQ(LocalStartAddress(u"/home/a", FALSE),
+              u"file:///home/a/offline/main.debug.htm?pc_is_offline=1");
+    EXPECT_EQ(LocalStartAddress(u"/", TRUE), u"file:///request.html");
+    EXPECT_EQ(LocalStartAddress(u"/", FALSE), u"file:///offline/main.debug.htm?pc_is_offline=1");
+    // Characters that mean something in an address stay part of the path.
+    QUrl odd(QString::fromStdU16String(LocalStartAddress(u"/tmp/a #b?c%d", TRUE)));
+    EXPECT_EQ(odd.toLocalFile(), "/tmp/a #b?c%d/request.html");
+    EXPECT_TRUE(odd.query().isEmpty());
+}
+
+TEST(StartAddress, AboutPageUsesTheSameSchemeAndHost) {
+    EXPECT_EQ(AboutAddress(kSettings), u"https://portal.test/about/index.htm?v3.7.1.1607051743");
+    DeploymentSettings plain = kSettings;
+    plain.portalScheme = u"http";
+    EXPECT_EQ(AboutAddress(plain), u"http://portal.test/about/index.htm?v3.7.1.1607051743");
+}
+
+TEST(StartAddress, EnvironmentOverridesTheBuiltInSettings) {
+    setenv("TESSERA_PORTAL_HOST", "127.0.0.1:8080", 1);
+    setenv("TESSERA_PORTAL_SCHEME", "http", 1);
+    DeploymentSettings s = ReadDeploymentSettings();
+    EXPECT_EQ(s.portalHost, u"127.0.0.1:8080");
+    EXPECT_EQ(s.portalScheme, u"http");
+    unsetenv("TESSERA_PORTAL_HOST");
+    unsetenv("TESSERA_PORTAL_SCHEME");
+    s = ReadDeploymentSettings();
+    EXPECT_EQ(s.portalHost, FromUtf8(TESSERA_PORTAL_HOST));
+    EXPECT_EQ(s.portalScheme, u"https");
+}
+
+}  // namespace
