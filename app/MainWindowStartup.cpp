@@ -1,68 +1,43 @@
-// The main window of the browser process: a plain window holding the browser, until the
-// skinned frame takes its place.
+// The browser process's main window: the single-document template makes the document,
+// the skinned main frame (which asks for the browser) and the view.
 #include <memory>
 
+#include "app/AboutDlg.h"
+#include "app/MyCommandLineInfo.h"
 #include "app/TesseraApp.h"
-#include "platform/System.h"
-#include "platform/Wnd.h"
-#include "runtime/cef_app.h"
-
-namespace {
-
-class StartClient : public CefClient, public CefLifeSpanHandler {
-public:
-    CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
-    void OnAfterCreated(CefRefPtr<CefBrowser> browser) override {
-        if (!m_browser) m_browser = browser;
-    }
-    void OnBeforeClose(CefRefPtr<CefBrowser> browser) override {
-        if (m_browser && m_browser->IsSame(browser)) m_browser = nullptr;
-    }
-    CefRefPtr<CefBrowser> browser() const { return m_browser; }
-
-private:
-    CefRefPtr<CefBrowser> m_browser;
-    IMPLEMENT_REFCOUNTING(StartClient);
-};
-
-class CStartWnd : public CWnd {
-public:
-    CefRefPtr<StartClient> m_client = new StartClient;
-
-    void OnSize(UINT nType, int cx, int cy) override {
-        CWnd::OnSize(nType, cx, cy);
-        CefRefPtr<CefBrowser> browser = m_client->browser();
-        if (!browser) return;
-        CRect rc;
-        GetClientRect(&rc);
-        HDWP hdwp = BeginDeferWindowPos(1);
-        hdwp = DeferWindowPos(hdwp, browser->GetHost()->GetWindowHandle(), nullptr, 0, 0,
-                              rc.Width(), rc.Height(), SWP_NOZORDER);
-        EndDeferWindowPos(hdwp);
-    }
-
-    // The window is gone with the browser inside it: the runtime can stop.
-    void PostNcDestroy() override { CefShutdown(); }
-};
-
-std::unique_ptr<CStartWnd> s_startWnd;
-
-}  // namespace
+#include "frame/MainFrm.h"
+#include "frame/TesseraDoc.h"
+#include "frame/TesseraView.h"
+#include "res/Resource.h"
 
 BOOL CTesseraApp::InitMainWindow() {
-    s_startWnd = std::make_unique<CStartWnd>();
-    if (!s_startWnd->CreateEx(0, u"ORVANE", 0, CRect(0, 0, 1280, 800), nullptr, 0)) return FALSE;
-    m_pMainWnd = s_startWnd.get();
+    InitTooltipManager();
 
-    CRect rc;
-    s_startWnd->GetClientRect(&rc);
-    CefWindowInfo info;
-    info.SetAsChild(s_startWnd->m_hWnd, CefRect{0, 0, rc.Width(), rc.Height()});
-    CefBrowserSettings browserSettings;
-    browserSettings.size = kCefBrowserSettingsSize;
-    CString address = u"file://" + GetCurrentDirectory() + u"/request.html";
-    CefBrowserHost::CreateBrowser(info, s_startWnd->m_client.get(), CefString(address), browserSettings,
-                                  nullptr);
-    s_startWnd->ShowWindow(SW_SHOW);
+    auto docTemplate = std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, RUNTIME_CLASS(CTesseraDoc),
+                                                            RUNTIME_CLASS(CMainFrame),
+                                                            RUNTIME_CLASS(CTesseraView));
+    AddDocTemplate(std::move(docTemplate));
+
+    CMyCommandLineInfo cmdInfo;
+    ParseCommandLine(cmdInfo);
+    if (!ProcessShellCommand(cmdInfo)) return FALSE;
+
+    m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
+    m_pMainWnd->UpdateWindow();
     return TRUE;
+}
+
+void CTesseraApp::PreLoadState() { AddContextMenu(AfxLoadString(IDS_EDIT_MENU), IDR_POPUP_EDIT); }
+
+void CTesseraApp::OnAppAbout() {
+    CAboutDlg aboutDlg;
+    aboutDlg.DoModal();
+}
+
+BOOL CTesseraApp::OnCmdMsg(UINT nID) {
+    if (nID == ID_APP_ABOUT) {
+        OnAppAbout();
+        return TRUE;
+    }
+    return CWinAppEx::OnCmdMsg(nID);
 }

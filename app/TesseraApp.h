@@ -12,6 +12,9 @@ public:
 
     BOOL InitInstance() override;
     int ExitInstance() override;
+    void PreLoadState() override;
+    BOOL OnCmdMsg(UINT nID) override;
+    void OnAppAbout();
 
     // The chosen application look (command ids 210 to 218).
     UINT m_nApplicationLook = 0;

@@ -74,6 +74,24 @@ inline BOOL PtInRect(const RECT* rc, POINT p) { return CRect(*rc).PtInRect(p) ? 
 inline BOOL IsRectEmpty(const RECT* rc) { return CRect(*rc).IsRectEmpty() ? TRUE : FALSE; }
 inline BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b) { CRect r; BOOL k = r.IntersectRect(*a, *b); *out = r; return k; }
 
+// Window styles
+constexpr uint32_t WS_OVERLAPPED = 0x00000000;
+constexpr uint32_t WS_CHILD = 0x40000000;
+constexpr uint32_t WS_VISIBLE = 0x10000000;
+constexpr uint32_t WS_CLIPSIBLINGS = 0x04000000;
+constexpr uint32_t WS_CLIPCHILDREN = 0x02000000;
+constexpr uint32_t WS_CAPTION = 0x00C00000;
+constexpr uint32_t WS_SYSMENU = 0x00080000;
+constexpr uint32_t WS_THICKFRAME = 0x00040000;
+constexpr uint32_t WS_MINIMIZEBOX = 0x00020000;
+constexpr uint32_t WS_MAXIMIZEBOX = 0x00010000;
+constexpr uint32_t WS_TABSTOP = 0x00010000;
+constexpr uint32_t WS_OVERLAPPEDWINDOW =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+constexpr uint32_t WS_BORDER = 0x00800000;
+// A frame's default style, as a document template creates it.
+constexpr uint32_t WS_OVERLAPPEDWINDOW_FRAME = WS_OVERLAPPEDWINDOW | 0x00008000 /* add to title */;
+
 // Messages
 constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;

@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <cstring>
 
+#include "platform/DocView.h"
 #include "platform/System.h"
 #include "platform/Wnd.h"
 

@@ -3,18 +3,23 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Types.h"
 
 class CWnd;
+class CDocTemplate;
+class CCommandLineInfo;
+struct CRuntimeClass;
 
 class CCmdTarget {
 public:
     virtual ~CCmdTarget() = default;
     // Routes a command id; true when a handler took it.
     virtual BOOL OnCmdMsg(UINT nID) { (void)nID; return FALSE; }
+    virtual const CRuntimeClass* GetRuntimeClass() const { return nullptr; }
 };
 
 class CWinApp : public CCmdTarget {
@@ -35,6 +40,15 @@ public:
     UINT GetProfileInt(const char16_t* section, const char16_t* entry, int nDefault);
     BOOL WriteProfileInt(const char16_t* section, const char16_t* entry, int nValue);
 
+    // Document handling: the application owns its templates.
+    void AddDocTemplate(std::unique_ptr<CDocTemplate> pTemplate);
+    void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+    BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
+    virtual void OnFileNew();
+    virtual void OnFileOpen() {}
+    virtual void OnFilePrintSetup();
+    BOOL OnCmdMsg(UINT nID) override;
+
     // Everything after the executable's name, the arguments joined by single blanks.
     CString m_lpCmdLine;
     // The arguments as the process received them (argv[0] first), kept before the
@@ -53,6 +67,7 @@ public:
 protected:
     int m_nExitCode = 0;
     UINT m_nMaxMRU = 0;
+    std::vector<std::unique_ptr<CDocTemplate>> m_templates;
 };
 
 class CWinAppEx : public CWinApp {

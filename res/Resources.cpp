@@ -1,5 +1,6 @@
 #include <QtGlobal>
 
+#include "platform/Dialog.h"
 #include "platform/WinApp.h"
 #include "platform/Wnd.h"
 #include "res/Resource.h"
@@ -19,4 +20,17 @@ const std::map<UINT, CString>& ResourceStrings() {
 void RegisterResources() {
     AfxSetStringTable(&ResourceStrings());
     AfxRegisterIconResource(IDR_MAINFRAME, ":/res/tessera.png");
+
+    DialogTemplate about;
+    about.caption = u"About ORVANE";
+    about.fontFace = u"MS Shell Dlg";
+    about.fontPointSize = 8;
+    about.cx = 251;
+    about.cy = 129;
+    about.items = {
+        {DialogItem::Icon, 1, {14, 14, 14 + 21, 14 + 20}, u"", IDR_MAINFRAME},
+        {DialogItem::Static, 2, {42, 14, 42 + 114, 14 + 8}, u"Tessera, Version 1.0"},
+        {DialogItem::DefPushButton, IDOK, {194, 108, 194 + 50, 108 + 14}, u"OK"},
+    };
+    AfxRegisterDialogResource(IDD_ABOUTBOX, std::move(about));
 }

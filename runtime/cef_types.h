@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "cef_base.h"
+#include "platform/Types.h"
 
 class QWidget;
 // A native window handle: the widget that stands for the window.
@@ -121,20 +122,6 @@ struct cef_browser_settings_t {
 };
 using CefBrowserSettings = cef_browser_settings_t;
 
-// Window styles the runtime reads from a window description.
-constexpr uint32_t WS_OVERLAPPED = 0x00000000;
-constexpr uint32_t WS_CHILD = 0x40000000;
-constexpr uint32_t WS_VISIBLE = 0x10000000;
-constexpr uint32_t WS_CLIPSIBLINGS = 0x04000000;
-constexpr uint32_t WS_CLIPCHILDREN = 0x02000000;
-constexpr uint32_t WS_CAPTION = 0x00C00000;
-constexpr uint32_t WS_SYSMENU = 0x00080000;
-constexpr uint32_t WS_THICKFRAME = 0x00040000;
-constexpr uint32_t WS_MINIMIZEBOX = 0x00020000;
-constexpr uint32_t WS_MAXIMIZEBOX = 0x00010000;
-constexpr uint32_t WS_TABSTOP = 0x00010000;
-constexpr uint32_t WS_OVERLAPPEDWINDOW =
-    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
 
 // How a browser's window is made: a child at a rectangle, or a top-level window.

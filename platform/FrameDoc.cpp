@@ -1,0 +1,112 @@
+// The document side of frame windows: creation from a resource with a creation context,
+// the view over the client area, titles, command routing and accelerators.
+#include <QKeySequence>
+#include <QShortcut>
+
+#include "platform/DocView.h"
+#include "platform/FrameWnd.h"
+
+namespace {
+
+struct Accelerator {
+    QKeySequence keys;
+    UINT command;
+};
+
+std::map<UINT, std::vector<Accelerator>>& AcceleratorTables() {
+    static std::map<UINT, std::vector<Accelerator>> tables;
+    return tables;
+}
+
+}  // namespace
+
+void AfxRegisterAccelerator(UINT nTableId, const char* keys, UINT nCommand) {
+    AcceleratorTables()[nTableId].push_back({QKeySequence(QString::fromLatin1(keys)), nCommand});
+}
+
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
+                          CCreateContext* pContext) {
+    m_nIDHelp = nIDResource;
+    CString title = AfxLoadString(nIDResource);
+    if (!Create(nullptr, title.c_str(), dwDefaultStyle, CRect(), pParentWnd, pContext)) return FALSE;
+
+    // The accelerator table of the same resource works wherever the focus is inside the
+    // frame, the browser's window included.
+    auto it = AcceleratorTables().find(nIDResource);
+    if (it != AcceleratorTables().end()) {
+        for (const Accelerator& accel : it->second) {
+            auto* shortcut = new QShortcut(accel.keys, m_hWnd);  // owned by the window
+            shortcut->setContext(Qt::WindowShortcut);
+            UINT command = accel.command;
+            QObject::connect(shortcut, &QShortcut::activated, m_hWnd,
+                             [this, command] { SendMessage(WM_COMMAND, command, 0); });
+        }
+    }
+    if (auto* app = dynamic_cast<CWinAppEx*>(AfxGetApp())) app->PreLoadState();
+    return TRUE;
+}
+
+int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    auto* context = static_cast<CCreateContext*>(lpCreateStruct->lpCreateParams);
+    if (!OnCreateClient(lpCreateStruct, context)) return -1;
+    return 0;
+}
+
+BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT /*lpcs*/, CCreateContext* pContext) {
+    if (pContext && pContext->m_pNewViewClass) return CreateView(pContext) != nullptr ? TRUE : FALSE;
+    return TRUE;
+}
+
+CWnd* CFrameWnd::CreateView(CCreateContext* pContext) {
+    std::unique_ptr<CCmdTarget> object(pContext->m_pNewViewClass->CreateObject());
+    auto* view = dynamic_cast<CView*>(object.get());
+    if (!view) return nullptr;
+    view->m_pDocument = pContext->m_pCurrentDoc;
+    CRect client;
+    GetClientRect(&client);
+    if (!view->CreateEx(0, nullptr, WS_CHILD | WS_VISIBLE, client, this, 0, pContext)) {
+        // A view whose window existed has deleted itself with it.
+        if (view->m_hWnd == nullptr && object) object.release();
+        return nullptr;
+    }
+    object.release();  // the view now belongs to its window
+    m_pViewActive = view;
+    return view;
+}
+
+void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
+    if (m_pViewActive) m_pViewActive->OnInitialUpdate();
+    OnUpdateFrameTitle(TRUE);
+    (void)pDoc;
+    if (bMakeVisible) ShowWindow(SW_SHOW);
+}
+
+void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
+    CDocument* doc = m_pViewActive ? m_pViewActive->GetDocument() : nullptr;
+    CString title = AfxLoadString(m_nIDHelp);
+    if (bAddToTitle && doc && !doc->GetTitle().empty()) title = doc->GetTitle() + u" - " + title;
+    SetWindowText(title);
+}
+
+void CFrameWnd::RecalcLayout() {
+    if (!m_pViewActive || !m_pViewActive->m_hWnd) return;
+    CRect client;
+    GetClientRect(&client);
+    m_pViewActive->MoveWindow(0, 0, client.Width(), client.Height());
+}
+
+void CFrameWnd::OnSize(UINT nType, int cx, int cy) {
+    CWnd::OnSize(nType, cx, cy);
+    if (nType != SIZE_MINIMIZED) RecalcLayout();
+}
+
+BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+    // Commands go to the active view first, then to the application.
+    if (m_pViewActive && m_pViewActive->OnCommand(wParam, lParam)) return TRUE;
+    if (HIWORD(wParam) == 0 && AfxGetApp() && AfxGetApp()->OnCmdMsg(LOWORD(wParam))) return TRUE;
+    return FALSE;
+}
+
+void CFrameWnd::PostNcDestroy() {
+    if (m_bAutoDelete) delete this;
+}
