@@ -1,6 +1,7 @@
 #include <QtGlobal>
 
 #include "platform/Dialog.h"
+#include "platform/FrameWnd.h"
 #include "platform/WinApp.h"
 #include "platform/Wnd.h"
 #include "res/Resource.h"
@@ -18,8 +19,10 @@ const std::map<UINT, CString>& ResourceStrings() {
 }
 
 void RegisterResources() {
+    Q_INIT_RESOURCE(res);
     AfxSetStringTable(&ResourceStrings());
     AfxRegisterIconResource(IDR_MAINFRAME, ":/res/tessera.png");
+    AfxRegisterAccelerator(IDR_MAINFRAME, "Ctrl+P", ID_FILE_PRINT);
 
     DialogTemplate about;
     about.caption = u"About ORVANE";

@@ -237,3 +237,27 @@ def reporting_page(server, name, script=""):
             "var v = (function () { %s })();"
             "fetch('%s/%s?' + encodeURIComponent(v === undefined ? '' : v), {mode: 'no-cors'});"
             "});</script></body></html>" % (name, script, server.base, name))
+
+
+def devtools_targets(port):
+    """The pages the client shows, as its remote-debugging endpoint lists them."""
+    import json
+    import urllib.request
+    try:
+        with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % port, timeout=2) as r:
+            return json.loads(r.read().decode())
+    except OSError:
+        return []
+
+
+def window_geometry(display, window):
+    """(x, y, width, height) of an X window, from xdotool."""
+    out = display.run(["xdotool", "getwindowgeometry", "--shell", str(window)]).stdout
+    values = dict(line.split("=", 1) for line in out.split() if "=" in line)
+    return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+
+def work_area(display):
+    out = display.run(["xprop", "-root", "_NET_WORKAREA"]).stdout
+    numbers = [int(n.strip()) for n in out.split("=", 1)[1].split(",")[:4]]
+    return tuple(numbers)

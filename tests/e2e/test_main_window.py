@@ -1,0 +1,244 @@
+"""The main window as a user meets it: the start address chosen from the command line and
+the probe, the maximized skinned window with its title and icon, the browser fitted to
+the client area, a clean close, bad input, printing and fullscreen."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import unittest
+import urllib.parse
+
+from harness import (Client, Display, Server, alive, closed_port, devtools_targets, wait_until,
+                     window_geometry, work_area, work_dir)
+
+# The portal's page reports what it sees: its address, the bridge values, its size.
+PORTAL_PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>portal</title></head>
+<body style="margin:0"><p id=p>portal</p><script>
+function report(kind) {
+  fetch('/report?' + new URLSearchParams({kind: kind, search: location.search,
+        bridge: typeof window.quillet + '|' + window.appVersion,
+        w: innerWidth, h: innerHeight, sx: screenX, sy: screenY,
+        fs: document.fullscreenElement ? 1 : 0}));
+}
+addEventListener('load', function () { report('load'); });
+addEventListener('resize', function () { report('resize'); });
+document.addEventListener('fullscreenchange', function () { report('fullscreen'); });
+addEventListener('click', function () { document.documentElement.requestFullscreen(); });
+</script></body></html>"""
+
+
+def reports(server, kind=None):
+    out = []
+    for r in server.seen("/report"):
+        q = dict(urllib.parse.parse_qsl(urllib.parse.urlsplit(r).query, keep_blank_values=True))
+        if kind is None or q.get("kind") == kind:
+            out.append(q)
+    return out
+
+
+class MainWindowTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.display = Display().__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.display.__exit__(None, None, None)
+
+    def setUp(self):
+        self.server = Server()
+        self.server.route("/probe", "ok", content_type="text/plain")
+        self.server.route("/", PORTAL_PAGE)
+        self.server.route("/report", "", content_type="text/plain")
+        self.debug_port = closed_port()
+        self.env = {
+            "TESSERA_PORTAL_HOST": "127.0.0.1:%d" % self.server.port,
+            "TESSERA_PORTAL_SCHEME": "http",
+            "TESSERA_PROBE_URL": self.server.base + "/probe",
+            "QTWEBENGINE_REMOTE_DEBUGGING": "127.0.0.1:%d" % self.debug_port,
+        }
+        self.cwd = work_dir({"request.html": PORTAL_PAGE.replace("'/report?'", "'%s/report?'" % self.server.base),
+                             "offline/main.debug.htm": PORTAL_PAGE.replace("'/report?'",
+                                                                           "'%s/report?'" % self.server.base)})
+
+    def tearDown(self):
+        self.server.close()
+        shutil.rmtree(self.cwd, ignore_errors=True)
+
+    def start(self, *args, cwd=None, env=None):
+        full_env = dict(self.env)
+        full_env.update(env or {})
+        client = Client(self.display, cwd or self.cwd, args, full_env)
+        self.addCleanup(client.close)
+        return client
+
+    def main_window(self, client):
+        windows = wait_until(lambda: client.window_ids(), 20)
+        self.assertTrue(windows, client.log())
+        return windows[0]
+
+    def close_cleanly(self, client, how="signal"):
+        helpers = client.note_helpers()
+        if how == "signal":
+            client.terminate()
+        else:
+            self.display.run(["xdotool", "key", "--window", str(self.main_window(client)), "alt+F4"])
+        self.assertEqual(client.wait(10), 0, client.log())
+        self.assertTrue(wait_until(lambda: not alive(helpers), 10), "helpers left: %s" % alive(helpers))
+        self.assertNotIn("still not deleted", client.log())
+
+    # --- the start address ---------------------------------------------------------------
+
+    def test_command_line_signs_in_at_the_portal(self):
+        client = self.start("alice&s3cr&t")
+        self.assertTrue(wait_until(lambda: reports(self.server, "load"), 20), client.log())
+        self.assertIn("/?user=alice&pw=s3cr%26t", self.server.requests)
+        self.assertEqual(reports(self.server, "load")[0]["bridge"], "string|v5.7.2.1807251110")
+        # The process list shows no password once the client runs.
+        args = subprocess.run(["ps", "-o", "args=", "-p", str(client.proc.pid)], capture_output=True,
+                              text=True).stdout
+        self.assertNotIn("s3cr", args)
+        self.assertNotIn("s3cr", client.log())
+        self.close_cleanly(client)
+
+    def test_credentials_reach_the_portal_intact(self):
+        existing = os.path.join(self.cwd, "request.html")
+        cases = [
+            (["nopass"], ("", "nopass")),
+            (["a b&c", "d"], ("a b", "c d")),
+            (["\"q\"&'x'#+%=?/"], ("\"q\"", "'x'#+%=?/")),
+            (["jürgen&пароль密码"], ("jürgen", "пароль密码")),
+            ([existing], ("", existing)),
+        ]
+        for args, (user, password) in cases:
+            before = len(self.server.seen("/"))
+            client = self.start(*args)
+            self.assertTrue(wait_until(lambda: len(self.server.seen("/")) > before, 20), client.log())
+            query = urllib.parse.urlsplit(self.server.seen("/")[-1]).query
+            self.assertEqual(urllib.parse.parse_qs(query, keep_blank_values=True),
+                             {"user": [user], "pw": [password]}, args)
+            client.terminate()
+            self.assertEqual(client.wait(10), 0)
+
+    def test_empty_command_line_opens_the_local_pages(self):
+        client = self.start()
+        self.assertTrue(wait_until(lambda: reports(self.server, "load"), 20), client.log())
+        self.assertEqual(reports(self.server, "load")[0]["search"], "")
+        self.assertEqual(reports(self.server, "load")[0]["bridge"], "string|v5.7.2.1807251110")
+        client.terminate()
+        client.wait(10)
+
+        offline = self.start(env={"TESSERA_PROBE_URL": "http://127.0.0.1:%d/" % closed_port()})
+        self.assertTrue(wait_until(lambda: len(reports(self.server, "load")) > 1, 20), offline.log())
+        self.assertEqual(reports(self.server, "load")[-1]["search"], "?pc_is_offline=1")
+        offline.terminate()
+        offline.wait(10)
+
+    def test_root_working_directory_gives_a_proper_file_address(self):
+        client = self.start(cwd="/")
+        targets = wait_until(lambda: [t for t in devtools_targets(self.debug_port) if t.get("type") == "page"], 20)
+        self.assertTrue(targets, client.log())
+        self.assertEqual(targets[0]["url"], "file:///request.html")
+        self.close_cleanly(client)
+
+    # --- the window ---------------------------------------------------------------------
+
+    def test_window_is_maximized_titled_and_has_its_icon(self):
+        client = self.start()
+        window = self.main_window(client)
+        area = work_area(self.display)
+        self.assertTrue(wait_until(lambda: window_geometry(self.display, window)[2:] == area[2:], 10),
+                        (window_geometry(self.display, window), area))
+        name = self.display.run(["xprop", "-id", str(window), "_NET_WM_NAME"]).stdout
+        self.assertIn('"ORVANE"', name)
+        icon = self.display.run(["xprop", "-id", str(window), "_NET_WM_ICON"]).stdout
+        self.assertIn("_NET_WM_ICON(CARDINAL)", icon)
+        self.close_cleanly(client)
+
+    def test_browser_covers_the_client_area_with_its_overhang(self):
+        client = self.start()
+        window = self.main_window(client)
+        self.assertTrue(wait_until(lambda: reports(self.server, "load"), 20), client.log())
+        # The client area is the window less a 38-pixel caption and 3-pixel borders; the
+        # browser is 20 pixels larger and starts 9 pixels above and left of it.
+        _, _, w, h = window_geometry(self.display, window)
+
+        def fitted():
+            r = (reports(self.server, "load") + reports(self.server, "resize"))[-1]
+            return int(r["w"]) == (w - 6) + 20 and int(r["h"]) == (h - 41) + 20
+
+        self.assertTrue(wait_until(fitted, 10), (w, h, reports(self.server)[-1]))
+        self.close_cleanly(client)
+
+    def test_closing_by_the_window_manager_ends_the_process(self):
+        client = self.start()
+        self.main_window(client)
+        self.assertTrue(wait_until(lambda: reports(self.server, "load"), 20))
+        self.close_cleanly(client, how="window manager")
+
+    # --- bad input ----------------------------------------------------------------------
+
+    def test_bad_input_never_crashes(self):
+        long_dir = tempfile.mkdtemp(prefix="tessera-long-")
+        self.addCleanup(shutil.rmtree, long_dir, True)
+        deep = long_dir
+        while len(deep) < 3900:
+            deep = os.path.join(deep, "d" * 200)
+        deep = deep[:4000].rstrip("/")
+        os.makedirs(deep, exist_ok=True)
+        shutil.copy(os.path.join(self.cwd, "request.html"), deep)
+        cases = [
+            ("a 100 kB command line", ["u&" + "p" * 100000], self.cwd, "/"),
+            ("bytes that are not UTF-8", [b"\xff\xfe&\xc3\x28"], self.cwd, "/"),
+            ("a 4000-byte working directory", [], deep, "/report"),
+        ]
+        for label, args, cwd, path in cases:
+            before = len(self.server.seen(path))
+            client = self.start(*args, cwd=cwd)
+            self.assertTrue(wait_until(lambda: len(self.server.seen(path)) > before, 20), label + client.log())
+            self.assertIsNone(client.proc.poll(), label)
+            client.terminate()
+            self.assertEqual(client.wait(10), 0, label)
+
+    def test_unwritable_working_directory_still_shows_the_page(self):
+        # /proc takes no new folders, not even from root: no cache can be made there.
+        client = self.start(cwd="/proc")
+        targets = wait_until(lambda: [t for t in devtools_targets(self.debug_port) if t.get("type") == "page"], 20)
+        self.assertTrue(targets, client.log())
+        self.assertEqual(targets[0]["url"], "file:///proc/request.html")
+        self.assertFalse(os.path.exists("/proc/cache"))
+        self.close_cleanly(client)
+
+    # --- printing and fullscreen ----------------------------------------------------------
+
+    def test_ctrl_p_opens_the_print_dialog(self):
+        client = self.start()
+        window = self.main_window(client)
+        self.assertTrue(wait_until(lambda: reports(self.server, "load"), 20))
+        self.display.run(["xdotool", "windowfocus", "--sync", str(window)])
+        self.display.run(["xdotool", "key", "ctrl+p"])
+        dialogs = wait_until(lambda: [w for w in client.window_ids() if w != window], 10)
+        self.assertTrue(dialogs, "no print dialog")
+        title = self.display.run(["xdotool", "getwindowname", str(dialogs[0])]).stdout
+        self.assertIn("Print", title)
+        self.display.run(["xdotool", "key", "--window", str(dialogs[0]), "Escape"])
+        self.assertTrue(wait_until(lambda: client.window_ids() == [window], 10))
+        self.close_cleanly(client)
+
+    def test_fullscreen_fills_the_browser_area_and_escape_leaves(self):
+        client = self.start()
+        window = self.main_window(client)
+        self.assertTrue(wait_until(lambda: reports(self.server, "load"), 20))
+        x, y, w, h = window_geometry(self.display, window)
+        self.display.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"])
+        entered = wait_until(lambda: [r for r in reports(self.server, "fullscreen") if r["fs"] == "1"], 10)
+        self.assertTrue(entered, reports(self.server))
+        self.display.run(["xdotool", "key", "Escape"])
+        left = wait_until(lambda: [r for r in reports(self.server, "fullscreen") if r["fs"] == "0"], 10)
+        self.assertTrue(left, reports(self.server))
+        self.close_cleanly(client)
+
+
+if __name__ == "__main__":
+    unittest.main()
