@@ -9,9 +9,32 @@
 
 IMPLEMENT_DYNCREATE(CMainFrame, CSkinFrameWnd)
 
+namespace {
+
+CTesseraApp* App() { return dynamic_cast<CTesseraApp*>(AfxGetApp()); }
+
+}  // namespace
+
+bool ApplicationLookFor(UINT nID, ApplicationLook* look) {
+    switch (nID) {
+        case ID_VIEW_APPLOOK_WIN_2000: *look = {VisualManager::Windows2000, 0}; return true;
+        case ID_VIEW_APPLOOK_OFF_XP: *look = {VisualManager::OfficeXP, 0}; return true;
+        case ID_VIEW_APPLOOK_WIN_XP: *look = {VisualManager::WindowsXP, 0}; return true;
+        case ID_VIEW_APPLOOK_OFF_2003: *look = {VisualManager::Office2003, 0}; return true;
+        case ID_VIEW_APPLOOK_VS_2005: *look = {VisualManager::VS2005, 0}; return true;
+        case ID_VIEW_APPLOOK_OFF_2007_BLUE: *look = {VisualManager::Office2007, kOffice2007Blue}; return true;
+        case ID_VIEW_APPLOOK_OFF_2007_BLACK: *look = {VisualManager::Office2007, kOffice2007Black}; return true;
+        case ID_VIEW_APPLOOK_OFF_2007_SILVER: *look = {VisualManager::Office2007, kOffice2007Silver}; return true;
+        case ID_VIEW_APPLOOK_OFF_2007_AQUA: *look = {VisualManager::Office2007, kOffice2007Aqua}; return true;
+        default: return false;
+    }
+}
+
+CRect AboutButtonRect(int W) { return CRect(W - 96, 8, W - 76, 30); }
+
 CMainFrame::CMainFrame() {
-    if (auto* app = dynamic_cast<CTesseraApp*>(AfxGetApp()))
-        app->m_nApplicationLook = static_cast<UINT>(app->GetInt(u"ApplicationLook", 214));
+    // Read only: the stored look is applied when a look command arrives, not at start.
+    if (CTesseraApp* app = App()) app->m_nApplicationLook = static_cast<UINT>(app->GetInt(u"ApplicationLook", 214));
 }
 
 CMainFrame::~CMainFrame() { CefShutdown(); }
@@ -20,11 +43,26 @@ BOOL CMainFrame::CheckInternetConnection() {
     return InternetCheckConnection(ReadDeploymentSettings().probeUrl, FLAG_ICC_FORCE_CONNECTION, 0);
 }
 
+BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
+    cs.hMenu = nullptr;
+    if (!CSkinFrameWnd::PreCreateWindow(cs)) return FALSE;
+    cs.cx = 3500;
+    cs.cy = 2500;
+    return TRUE;
+}
+
+BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
+                           CCreateContext* pContext) {
+    if (!CSkinFrameWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext)) return FALSE;
+    // Customize buttons go on the user-defined toolbars; this frame makes none.
+    return TRUE;
+}
+
 int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     lpCreateStruct->hMenu = nullptr;
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(LoadIcon(IDR_MAINFRAME)));
 
-    // The plain frame's creation makes the view; the skinned frame adds nothing here.
+    // The plain frame's creation makes the view; the extended frame adds nothing here.
     if (CFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
 
     if (g_browserClient && g_browserClient->GetMainBrowser()) return 0;
@@ -50,5 +88,70 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
     CefBrowserHost::CreateBrowser(windowInfo, g_browserClient.get(), CefString(startAddress),
                                   browserSettings, nullptr);
+    return 0;
+}
+
+BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (wParam == ID_SKIN_ABOUT) {
+        CefRefPtr<CefBrowser> browser = g_browserClient ? g_browserClient->GetMainBrowser() : nullptr;
+        if (browser) browser->GetMainFrame()->LoadURL(CefString(AboutAddress(ReadDeploymentSettings())));
+    }
+    UINT id = LOWORD(wParam);
+    if (HIWORD(wParam) == 0) {
+        ApplicationLook look;
+        if (ApplicationLookFor(id, &look)) {
+            OnApplicationLook(id);
+            return TRUE;
+        }
+        if (id == ID_VIEW_CUSTOMIZE) {
+            OnViewCustomize();
+            return TRUE;
+        }
+    }
+    return CSkinFrameWnd::OnCommand(wParam, lParam);
+}
+
+void CMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
+    CSkinFrameWnd::OnUpdateFrameTitle(bAddToTitle);
+    SetWindowText(AfxLoadString(AFX_IDS_APP_TITLE));
+}
+
+void CMainFrame::OnSize(UINT nType, int cx, int cy) {
+    CSkinFrameWnd::OnSize(nType, cx, cy);
+
+    CRect window;
+    GetWindowRect(&window);
+    auto it = m_mapButtons.find(IDB_SKIN_ABOUT);
+    if (it != m_mapButtons.end()) {
+        CDUIButton& about = it->second;
+        CRect placed = AboutButtonRect(window.Width());
+        about.m_ptIcon = about.m_ptIcon + (placed.TopLeft() - about.m_rcButton.TopLeft());
+        about.m_rcButton = placed;
+    }
+    if (nType == SIZE_RESTORED || nType == SIZE_MAXIMIZED) OnNcPaint();
+}
+
+void CMainFrame::OnApplicationLook(UINT id) {
+    BeginWaitCursor();
+    CTesseraApp* app = App();
+    if (app) app->m_nApplicationLook = id;
+    ApplicationLook look;
+    if (ApplicationLookFor(id, &look)) SetDefaultVisualManager(look.manager, look.office2007Style);
+    RedrawWindow();
+    if (app) app->WriteInt(u"ApplicationLook", static_cast<int>(id));
+    EndWaitCursor();
+}
+
+void CMainFrame::OnUpdateApplicationLook(CCmdUI* pCmdUI) {
+    CTesseraApp* app = App();
+    pCmdUI->SetRadio(app && app->m_nApplicationLook == pCmdUI->m_nID);
+}
+
+void CMainFrame::OnViewCustomize() {
+    // The customization dialog edits toolbars; a frame without toolbars has nothing to show.
+}
+
+LRESULT CMainFrame::OnToolbarCreateNew(WPARAM /*wp*/, LPARAM /*lp*/) {
+    // No toolbar is made by this frame, so there is none to give a customize button.
     return 0;
 }

@@ -1,8 +1,34 @@
-// The main window: a skinned frame holding the view and, beside it, the browser.
+// The main window: a skinned frame holding the view and, beside it, the browser; its
+// commands (about page, application looks), fixed title and size handling.
 #pragma once
 
 #include "platform/DocView.h"
+#include "platform/VisualManager.h"
 #include "skin/SkinFrameWnd.h"
+
+// Command ids of the frame.
+constexpr UINT ID_SKIN_ABOUT = 10;
+constexpr UINT ID_VIEW_CUSTOMIZE = 126;
+constexpr UINT ID_VIEW_APPLOOK_WIN_2000 = 210;
+constexpr UINT ID_VIEW_APPLOOK_OFF_XP = 211;
+constexpr UINT ID_VIEW_APPLOOK_WIN_XP = 212;
+constexpr UINT ID_VIEW_APPLOOK_OFF_2003 = 213;
+constexpr UINT ID_VIEW_APPLOOK_VS_2005 = 214;
+constexpr UINT ID_VIEW_APPLOOK_OFF_2007_BLUE = 215;
+constexpr UINT ID_VIEW_APPLOOK_OFF_2007_BLACK = 216;
+constexpr UINT ID_VIEW_APPLOOK_OFF_2007_SILVER = 217;
+constexpr UINT ID_VIEW_APPLOOK_OFF_2007_AQUA = 218;
+
+// The look a look command selects.
+struct ApplicationLook {
+    VisualManager manager;
+    int office2007Style;  // only for Office 2007
+};
+// The look of command id 210 to 218; false for any other id.
+bool ApplicationLookFor(UINT nID, ApplicationLook* look);
+
+// The about button's rectangle for a window width W.
+CRect AboutButtonRect(int W);
 
 class CMainFrame : public CSkinFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)
@@ -13,5 +39,17 @@ public:
     // The connectivity probe: can the probe address be reached?
     virtual BOOL CheckInternetConnection();
 
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
+                   CCreateContext* pContext) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnUpdateFrameTitle(BOOL bAddToTitle) override;
+
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnApplicationLook(UINT id);
+    void OnUpdateApplicationLook(CCmdUI* pCmdUI);
+    void OnViewCustomize();
+    // The platform's "a toolbar was made" notification; the new toolbar, or 0.
+    LRESULT OnToolbarCreateNew(WPARAM wp, LPARAM lp);
 };
