@@ -360,6 +360,13 @@ BOOL CWnd::InvalidateRect(const RECT* lpRect, BOOL /*bErase*/) {
     return TRUE;
 }
 
+BOOL CWnd::RedrawWindow() {
+    if (!m_hWnd) return FALSE;
+    m_hWnd->update();
+    for (QWidget* child : m_hWnd->findChildren<QWidget*>()) child->update();
+    return TRUE;
+}
+
 HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon) {
     return reinterpret_cast<HICON>(
         SendMessage(WM_SETICON, bBigIcon ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(hIcon)));

@@ -89,6 +89,8 @@ public:
     CString GetWindowText() const;
     BOOL InvalidateRect(const RECT* lpRect, BOOL bErase = TRUE);
     void Invalidate(BOOL bErase = TRUE) { InvalidateRect(nullptr, bErase); }
+    // Repaints the whole window, its frame and every child.
+    BOOL RedrawWindow();
     CWnd* GetParent() const { return m_pParentWnd; }
     HICON SetIcon(HICON hIcon, BOOL bBigIcon);
     HICON GetIcon(BOOL bBigIcon) const;
