@@ -4,6 +4,7 @@
 #include "browser/SimpleApp.h"
 #include "platform/System.h"
 #include "res/Resource.h"
+#include "skin/SkinImageStore.h"
 
 CTesseraApp::CTesseraApp() : CWinAppEx(TRUE) {}
 
@@ -29,12 +30,13 @@ BOOL CTesseraApp::InitInstance() {
     InitKeyboardManager();
 
     CString skinPath = GetModuleDirectory() + u"Skins/Default/";
-    (void)skinPath;
+    CSkinImageStore::GetInstance()->SetSkinPath(skinPath);
 
     CefMainArgs mainArgs(m_argv);
     CefRefPtr<SimpleApp> app(new SimpleApp);
     int exitCode = CefExecuteProcess(mainArgs, app, nullptr);
-    if (exitCode >= 0) return exitCode;
+    if (exitCode >= 0)
+        return exitCode;
 
     CefSettings settings;
     FillRuntimeSettings(settings, GetSystemDefaultLangID());
@@ -43,4 +45,7 @@ BOOL CTesseraApp::InitInstance() {
     return InitMainWindow();
 }
 
-int CTesseraApp::ExitInstance() { return CWinAppEx::ExitInstance(); }
+int CTesseraApp::ExitInstance() {
+    CSkinImageStore::DestroyInstance();
+    return CWinAppEx::ExitInstance();
+}
