@@ -17,6 +17,7 @@ namespace Drawing {
 namespace {
 
 ImageFileObserver s_imageFileObserver = nullptr;
+int s_liveImages = 0;
 
 QRect QtRect(const RECT& r) {
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
@@ -83,9 +84,12 @@ void InstallFontSubstitutions() {
 
 // Images ------------------------------------------------------------------------------
 
-Image::Image() : m_status(GenericError) {}
+Image::Image() : m_status(GenericError) {
+    ++s_liveImages;
+}
 
 Image::Image(const QImage& pixels) {
+    ++s_liveImages;
     if (pixels.isNull()) {
         m_status = GenericError;
         return;
@@ -94,7 +98,13 @@ Image::Image(const QImage& pixels) {
         std::make_unique<QImage>(pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
-Image::~Image() = default;
+Image::~Image() {
+    --s_liveImages;
+}
+
+int Image::LiveCount() {
+    return s_liveImages;
+}
 
 UINT Image::GetWidth() const {
     return m_native ? static_cast<UINT>(m_native->width()) : 0;

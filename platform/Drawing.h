@@ -70,6 +70,9 @@ public:
     // The pixels, null after a failed load (platform use).
     const QImage* Native() const { return m_native.get(); }
 
+    // Images alive in the process (tests check disposal).
+    static int LiveCount();
+
 protected:
     std::unique_ptr<QImage> m_native;
     mutable Status m_status = Ok;
