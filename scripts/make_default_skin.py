@@ -116,9 +116,9 @@ def glyph_close(x, y):
 def glyph_about(x, y):
     # An "i" in a ring.
     d = math.hypot(x - 10, y - 11)
-    ring = 5.9 <= d <= 7.1
-    dot = math.hypot(x - 10, y - 7.6) <= 0.95
-    stem = 9.35 <= x <= 10.65 and 9.6 <= y <= 14.6
+    ring = 5.0 <= d <= 6.1
+    dot = math.hypot(x - 10, y - 8.1) <= 0.85
+    stem = 9.4 <= x <= 10.6 and 9.9 <= y <= 13.9
     return ring or dot or stem
 
 
