@@ -496,16 +496,10 @@ BOOL CDC::BitBlt(int x, int y, int nWidth, int nHeight, CDC* pSrcDC, int xSrc, i
                  DWORD dwRop) {
     if (!pSrcDC || !pSrcDC->m_pBitmap || dwRop != SRCCOPY)
         return FALSE;
-    // The source's painter may hold drawing not yet on its pixels.
-    if (pSrcDC->m_pPainter)
-        pSrcDC->m_pPainter->end();
-    const BOOL ok = m_pGraphics->Blit(x, y, nWidth, nHeight, pSrcDC->m_pBitmap->GetImage(), xSrc,
-                                      ySrc) == Drawing::Ok
-                        ? TRUE
-                        : FALSE;
-    if (pSrcDC->m_pPainter)
-        pSrcDC->m_pPainter->begin(pSrcDC->m_pBitmap->Pixels());
-    return ok;
+    // The source's raster painter writes straight into its pixels: nothing to flush.
+    const Drawing::Status s =
+        m_pGraphics->Blit(x, y, nWidth, nHeight, pSrcDC->m_pBitmap->GetImage(), xSrc, ySrc);
+    return s == Drawing::Ok ? TRUE : FALSE;
 }
 
 CBitmap::CBitmap() = default;
