@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <cstdlib>
 #include <memory>
 
@@ -419,4 +420,20 @@ TEST_F(SkinFrameTest, OnePixelBackgroundWrapsAndDrawsNothingFromIt) {
                 ADD_FAILURE() << "pixel (" << x << ", " << y << ") drawn";
                 return;
             }
+}
+
+// The frame's own paint (the platform's paint event, through WM_NCPAINT) draws the skin.
+TEST_F(SkinFrameTest, TheWindowsOwnPaintDrawsTheSkin) {
+    CSkinImageStore::GetInstance()->SetSkinPath(SourceSkin());
+    auto f = MakeFrame(640, 480);
+    QImage bk;
+    ASSERT_TRUE(bk.load(QString::fromStdU16String(SourceSkin() + u"dialog/DialogBkg.png")));
+    f->m_hWnd->show();
+    const QImage shot = f->m_hWnd->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    f->m_hWnd->hide();
+    ASSERT_EQ(shot.size(), QSize(640, 480));
+    for (QPoint p : {QPoint(0, 0), QPoint(5, 2), QPoint(49, 37), QPoint(1, 200)})
+        EXPECT_EQ(shot.pixel(p), bk.pixel(p)) << p.x() << "," << p.y();
+    EXPECT_EQ(shot.pixel(639, 0), bk.pixel(bk.width() - 1, 0));
+    EXPECT_EQ(shot.pixel(300, 479), bk.pixel(38, bk.height() - 1));
 }
