@@ -92,7 +92,10 @@ public:
         m_client->installEventFilter(this);
         AfxSetChildHost(this, m_client);
     }
-    ~FrameWidget() override { m_client->detach(); }
+    ~FrameWidget() override {
+        m_client->removeEventFilter(this);
+        m_client->detach();
+    }
 
     QWidget* client() const { return m_client; }
     bool m_bLeaveRequested = false;
