@@ -146,7 +146,9 @@ TEST_F(FrameWindowTest, NcPaintComesFromThePaintAndDirectCallsScheduleOne) {
     ASSERT_TRUE(WaitFor([&] { return frame.ncPaints >= 1; }));
     EXPECT_FALSE(frame.lastClip.IsRectEmpty());  // drawn into the live paint
 
-    WaitFor([] { return false; }, 50);  // let pending paints settle
+    // Paints already asked for are delivered before the direct call.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     const int before = frame.ncPaints;
     frame.OnNcPaint();  // a handler's direct call: no drawing, a repaint soon
     EXPECT_EQ(frame.ncPaints, before + 1);
