@@ -94,6 +94,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
+            // Single runs, or the mean of repetitions; spreads are no times.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean")
+                continue;
             const std::string name = run.benchmark_name();
             const auto slash = name.find('/');
             times[name.substr(slash)][name.substr(0, slash)] = run.GetAdjustedRealTime();
