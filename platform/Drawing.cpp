@@ -41,6 +41,19 @@ QFont QtFont(const Font& font) {
     return f;
 }
 
+// The decoded pixels in the painter's fastest format: opaque images as 32-bit RGB (drawn
+// by plain copies), others premultiplied.
+QImage ForDrawing(const QImage& pixels) {
+    QImage argb = pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = 0; x < argb.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return argb;
+    }
+    return argb.convertToFormat(QImage::Format_RGB32);
+}
+
 Qt::Alignment Horizontal(StringAlignment a) {
     switch (a) {
         case StringAlignmentCenter:
@@ -94,8 +107,11 @@ Image::Image(const QImage& pixels) {
         m_status = GenericError;
         return;
     }
-    m_native =
-        std::make_unique<QImage>(pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    m_native = std::make_unique<QImage>(ForDrawing(pixels));
+}
+
+Image::Image(const QImage& pixels, KeepFormat) : m_native(std::make_unique<QImage>(pixels)) {
+    ++s_liveImages;
 }
 
 Image::~Image() {
@@ -122,8 +138,7 @@ Bitmap::Bitmap(const CString& filename) {
         m_status = reader.error() == QImageReader::FileNotFoundError ? FileNotFound : GenericError;
         return;
     }
-    m_native =
-        std::make_unique<QImage>(pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    m_native = std::make_unique<QImage>(ForDrawing(pixels));
     m_status = Ok;
 }
 
@@ -511,7 +526,7 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC* /*pDC*/, int nWidth, int nHeight) {
     QImage pixels(nWidth, nHeight, QImage::Format_ARGB32_Premultiplied);
     if (pixels.isNull())
         return FALSE;
-    m_image = std::make_unique<Drawing::Image>(pixels);
+    m_image = std::make_unique<Drawing::Image>(pixels, Drawing::Image::KeepFormat{});
     return TRUE;
 }
 

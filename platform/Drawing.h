@@ -56,7 +56,11 @@ struct RectF {
 class Image {
 public:
     Image();
+    // Decoded pixels, kept in the format that draws fastest.
     explicit Image(const QImage& pixels);
+    // Pixels kept exactly as given (an off-screen bitmap's surface).
+    struct KeepFormat {};
+    Image(const QImage& pixels, KeepFormat);
     virtual ~Image();
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
