@@ -106,3 +106,19 @@ TEST(DrawingTest, FontSubstitutionFindsAnInstalledFace) {
         EXPECT_TRUE(QFontMetrics(font).inFont(QChar(0x96C5)));
     }
 }
+
+TEST(DrawingTest, TranslucentPixelsBlendAndOpaqueOnesCover) {
+    QImage translucent(2, 1, QImage::Format_ARGB32);
+    translucent.setPixel(0, 0, qRgba(255, 255, 255, 128));
+    translucent.setPixel(1, 0, qRgba(255, 0, 0, 255));
+    Bitmap image(translucent);
+    QImage target(2, 1, QImage::Format_ARGB32_Premultiplied);
+    target.fill(0xFF000000);
+    {
+        QPainter painter(&target);
+        PainterGraphics g(painter);
+        EXPECT_EQ(g.DrawImage(&image, 0.0f, 0.0f), Ok);
+    }
+    EXPECT_NEAR(qRed(target.pixel(0, 0)), 128, 2);  // half white over black
+    EXPECT_EQ(target.pixel(1, 0), 0xFFFF0000u);
+}
