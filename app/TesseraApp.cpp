@@ -4,6 +4,7 @@
 #include "browser/SimpleApp.h"
 #include "platform/System.h"
 #include "res/Resource.h"
+#include "skin/SkinImageStore.h"
 
 CTesseraApp::CTesseraApp() : CWinAppEx(TRUE) {}
 
@@ -29,7 +30,7 @@ BOOL CTesseraApp::InitInstance() {
     InitKeyboardManager();
 
     CString skinPath = GetModuleDirectory() + u"Skins/Default/";
-    (void)skinPath;
+    CSkinImageStore::GetInstance()->SetSkinPath(skinPath);
 
     CefMainArgs mainArgs(m_argv);
     CefRefPtr<SimpleApp> app(new SimpleApp);
@@ -43,4 +44,7 @@ BOOL CTesseraApp::InitInstance() {
     return InitMainWindow();
 }
 
-int CTesseraApp::ExitInstance() { return CWinAppEx::ExitInstance(); }
+int CTesseraApp::ExitInstance() {
+    CSkinImageStore::DestroyInstance();
+    return CWinAppEx::ExitInstance();
+}

@@ -1,0 +1,108 @@
+// Frame windows: a frameless top-level window whose outer band is the non-client area.
+// The client area is a child widget placed where WM_NCCALCSIZE says; the frame's
+// children (the view, an embedded browser) live in it and are clipped by it. Events on
+// the band become the non-client messages:
+//   paint            -> WM_NCPAINT (the window context draws into the live paint)
+//   mouse on band    -> WM_NCHITTEST (screen point), then WM_NCMOUSEMOVE,
+//                       WM_NCLBUTTONDOWN, WM_NCLBUTTONUP or WM_NCLBUTTONDBLCLK with the
+//                       hit-test code and the screen point; HTCLIENT points are the
+//                       client's and produce none
+//   pointer gone     -> WM_NCMOUSELEAVE, once per tracking request (_TrackMouseEvent)
+//   activation       -> WM_NCACTIVATE, then WM_ACTIVATE
+//   size change      -> WM_GETMINMAXINFO, WM_NCCALCSIZE, then WM_SIZE with the client size
+//   window region    -> the window's mask
+#pragma once
+
+#include <memory>
+
+#include "platform/Wnd.h"
+
+class QRegion;
+
+// Window styles (kept for the creation parameters; the frame is always frameless).
+constexpr DWORD WS_OVERLAPPED = 0x00000000;
+constexpr DWORD WS_CAPTION = 0x00C00000;
+constexpr DWORD WS_SYSMENU = 0x00080000;
+constexpr DWORD WS_THICKFRAME = 0x00040000;
+constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
+constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_OVERLAPPEDWINDOW =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+
+// A region of window coordinates (right and bottom exclusive).
+class CRgn {
+public:
+    CRgn();
+    ~CRgn();
+    CRgn(const CRgn&) = delete;
+    CRgn& operator=(const CRgn&) = delete;
+
+    // A rectangle with corners rounded by an ellipse of w3 x h3. False when the
+    // rectangle is empty.
+    BOOL CreateRoundRectRgn(int x1, int y1, int x2, int y2, int w3, int h3);
+    BOOL CreateRectRgn(int x1, int y1, int x2, int y2);
+    bool IsNull() const { return m_region == nullptr; }
+    BOOL PtInRegion(int x, int y) const;
+    // Drops the region. A window given this region keeps its own copy, so dropping it
+    // (or not) never affects the window.
+    void DeleteObject();
+    const QRegion* Region() const { return m_region.get(); }
+
+private:
+    std::unique_ptr<QRegion> m_region;
+};
+
+struct TRACKMOUSEEVENT {
+    DWORD cbSize = sizeof(TRACKMOUSEEVENT);
+    DWORD dwFlags = 0;
+    HWND hwndTrack = nullptr;
+    DWORD dwHoverTime = 0;
+};
+// Asks for WM_NCMOUSELEAVE (TME_NONCLIENT) when the pointer next leaves the window's
+// non-client area. False for a window that is not a frame.
+BOOL _TrackMouseEvent(TRACKMOUSEEVENT* lpEventTrack);
+
+class CFrameWnd : public CWnd {
+public:
+    CFrameWnd();
+    ~CFrameWnd() override;
+
+    // A top-level frame with the title and the window rectangle (screen pixels).
+    virtual BOOL Create(const char16_t* lpszClassName, const char16_t* lpszWindowName,
+                        DWORD dwStyle = WS_OVERLAPPEDWINDOW, const RECT& rect = CRect(),
+                        CWnd* pParentWnd = nullptr, void* lpParam = nullptr);
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // Gives the window a copy of the region as its mask; null: no mask.
+    int SetWindowRgn(CRgn* pRgn, BOOL bRedraw);
+    // Placement of the client area, as the last WM_NCCALCSIZE left it (window
+    // coordinates).
+    CRect GetClientAreaInWindow() const;
+    // Sends WM_NCCALCSIZE for the current window rectangle and places the client area.
+    void RecalcClientArea();
+
+protected:
+    QWidget* CreateWidget(QWidget* parent) override;
+
+private:
+    void ApplyMinMaxInfo();
+    std::unique_ptr<QRegion> m_windowRegion;
+};
+
+// The frame with the extended frame's behaviour (docking, visual managers) left out:
+// the base of the skinned frame.
+class CFrameWndEx : public CFrameWnd {
+public:
+    CFrameWndEx() = default;
+};
+
+// The platform's hit test of a resizable window with a caption: sizing codes within
+// the sizing grip of the outer edges (none when maximized), HTCAPTION above the client
+// area, HTCLIENT inside it, HTBORDER elsewhere on the band, HTNOWHERE outside. All in
+// window coordinates.
+LRESULT DefaultFrameHitTest(const CRect& rcWindow, const CRect& rcClient, CPoint pt,
+                            BOOL bMaximized);
+constexpr int kFrameSizingGrip = 4;

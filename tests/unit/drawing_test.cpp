@@ -1,0 +1,124 @@
+// Drawing: image loading, source rectangles, clipping of the window context and the blit
+// of an off-screen bitmap.
+#include <gtest/gtest.h>
+
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+
+#include "platform/Drawing.h"
+
+using namespace Drawing;
+
+TEST(DrawingTest, SourceRectanglesOutsideTheImageAreRefused) {
+    QImage pixels(10, 10, QImage::Format_ARGB32);
+    pixels.fill(0xFFFFFFFF);
+    Bitmap image(pixels);
+    struct Case {
+        RectF src;
+        bool draws;
+    } cases[] = {
+        {{0, 0, 10, 10}, true},
+        {{2, 3, 5, 5}, true},
+        {{5, 5, 6, 1}, false},
+        {{-1, 0, 2, 2}, false},
+        {{0, 4294967296.0f, 3, 3}, false},
+        {{0, 0, 0, 5}, false},
+    };
+    for (const Case& c : cases) {
+        QImage target(20, 20, QImage::Format_ARGB32_Premultiplied);
+        target.fill(0xFF000000);
+        Status s;
+        {
+            QPainter painter(&target);
+            PainterGraphics g(painter);
+            s = g.DrawImage(&image, RectF{0, 0, 20, 20}, c.src.X, c.src.Y, c.src.Width,
+                            c.src.Height, UnitPixel);
+        }
+        EXPECT_EQ(s == Ok, c.draws);
+        EXPECT_EQ(target.pixel(10, 10) == 0xFFFFFFFFu, c.draws);
+        EXPECT_EQ(image.GetLastStatus(), s);
+    }
+}
+
+TEST(DrawingTest, FailedImageHasNoSizeAndDrawsNothing) {
+    Bitmap missing(u"/nonexistent/file.png");
+    EXPECT_EQ(missing.GetWidth(), 0u);
+    EXPECT_EQ(missing.GetHeight(), 0u);
+    EXPECT_EQ(missing.GetLastStatus(), FileNotFound);
+    QImage target(4, 4, QImage::Format_ARGB32_Premultiplied);
+    target.fill(0xFF000000);
+    QPainter painter(&target);
+    PainterGraphics g(painter);
+    EXPECT_NE(g.DrawImage(&missing, 0.0f, 0.0f), Ok);
+    EXPECT_NE(g.DrawImage(&missing, 0, 0, 0, 0, 1, 1, UnitPixel), Ok);
+    painter.end();
+    EXPECT_EQ(target.pixel(0, 0), 0xFF000000u);
+}
+
+// An off-screen bitmap copied to a window context whose client rectangle is excluded:
+// only the band changes.
+TEST(DrawingTest, BlitLeavesTheExcludedRectangle) {
+    QImage screen(100, 80, QImage::Format_ARGB32_Premultiplied);
+    screen.fill(0xFF0000FF);
+    const CWnd* window = reinterpret_cast<const CWnd*>(&screen);  // any key names the window
+    {
+        CImagePaintScope scope(window, screen, CRect(0, 0, 100, 80));
+        CWindowDC dc(const_cast<CWnd*>(window));
+        CRect client(3, 38, 97, 77);
+        dc.ExcludeClipRect(&client);
+        CRect box;
+        EXPECT_EQ(dc.GetClipBox(&box), COMPLEXREGION);
+        EXPECT_EQ(box, CRect(0, 0, 100, 80));
+
+        CDC mem;
+        mem.CreateCompatibleDC(&dc);
+        CBitmap bitmap;
+        ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&dc, 100, 80));
+        CBitmap* old = mem.SelectObject(&bitmap);
+        EXPECT_NE(old, nullptr);
+        QImage red(100, 80, QImage::Format_ARGB32);
+        red.fill(0xFFFF0000);
+        Bitmap source(red);
+        mem.GetGraphics().DrawImage(&source, RectF{0, 0, 100, 80}, 0, 0, 100, 80, UnitPixel);
+        EXPECT_TRUE(dc.BitBlt(0, 0, 100, 80, &mem, 0, 0, SRCCOPY));
+        mem.SelectObject(old);
+        dc.SelectClipRgn(nullptr);
+    }
+    for (QPoint p : {QPoint(0, 0), QPoint(99, 37), QPoint(2, 60), QPoint(97, 60), QPoint(50, 77)})
+        EXPECT_EQ(screen.pixel(p), 0xFFFF0000u) << p.x() << "," << p.y();
+    for (QPoint p : {QPoint(3, 38), QPoint(96, 76), QPoint(50, 50)})
+        EXPECT_EQ(screen.pixel(p), 0xFF0000FFu) << p.x() << "," << p.y();
+}
+
+TEST(DrawingTest, FontSubstitutionFindsAnInstalledFace) {
+    InstallFontSubstitutions();
+    for (const char16_t* name : {u"微软雅黑", u"宋体"}) {
+        const QStringList subs = QFont::substitutes(QString::fromUtf16(name));
+        EXPECT_FALSE(subs.isEmpty());
+        QFont font(QString::fromUtf16(name));
+        const QFontInfo info(font);
+        EXPECT_TRUE(subs.contains(info.family(), Qt::CaseInsensitive))
+            << info.family().toStdString();
+        // Chinese text renders with the chosen face.
+        EXPECT_TRUE(QFontMetrics(font).inFont(QChar(0x96C5)));
+    }
+}
+
+TEST(DrawingTest, TranslucentPixelsBlendAndOpaqueOnesCover) {
+    QImage translucent(2, 1, QImage::Format_ARGB32);
+    translucent.setPixel(0, 0, qRgba(255, 255, 255, 128));
+    translucent.setPixel(1, 0, qRgba(255, 0, 0, 255));
+    Bitmap image(translucent);
+    QImage target(2, 1, QImage::Format_ARGB32_Premultiplied);
+    target.fill(0xFF000000);
+    {
+        QPainter painter(&target);
+        PainterGraphics g(painter);
+        EXPECT_EQ(g.DrawImage(&image, 0.0f, 0.0f), Ok);
+    }
+    EXPECT_NEAR(qRed(target.pixel(0, 0)), 128, 2);  // half white over black
+    EXPECT_EQ(target.pixel(1, 0), 0xFFFF0000u);
+}

@@ -1,0 +1,130 @@
+// The skin image store: one load per name, failed loads kept, case-sensitive keys,
+// relative paths, disposal of every image.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <map>
+
+#include "skin/SkinImageStore.h"
+
+namespace {
+
+std::map<CString, int> s_opens;
+void CountOpen(const CString& path) {
+    ++s_opens[path];
+}
+
+CString W(const QString& s) {
+    return s.toStdU16String();
+}
+
+void WritePng(const QString& path, int w, int h) {
+    QDir().mkpath(QFileInfo(path).path());
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(0xFF336699);
+    ASSERT_TRUE(image.save(path, "PNG"));
+}
+
+class SkinStoreTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        s_opens.clear();
+        Drawing::SetImageFileObserverForTesting(&CountOpen);
+        root = W(dir.path()) + u"/";
+    }
+    void TearDown() override {
+        Drawing::SetImageFileObserverForTesting(nullptr);
+        CSkinImageStore::DestroyInstance();
+    }
+    QTemporaryDir dir;
+    CString root;
+};
+
+}  // namespace
+
+TEST_F(SkinStoreTest, TwoRequestsShareOneImageAndOneOpen) {
+    WritePng(dir.filePath("dialog/DialogBkg.png"), 40, 30);
+    CSkinImageStore* store = CSkinImageStore::GetInstance();
+    store->SetSkinPath(root);
+    Drawing::Image* first = store->GetImage(u"dialog/DialogBkg.png");
+    Drawing::Image* second = store->GetImage(u"dialog/DialogBkg.png");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->GetWidth(), 40u);
+    EXPECT_EQ(first->GetHeight(), 30u);
+    EXPECT_EQ(s_opens[root + u"dialog/DialogBkg.png"], 1);
+    EXPECT_EQ(s_opens.size(), 1u);
+}
+
+TEST_F(SkinStoreTest, MissingFileIsKeptAsAnEmptyImageEvenAfterTheFileAppears) {
+    CSkinImageStore* store = CSkinImageStore::GetInstance();
+    store->SetSkinPath(root);
+    Drawing::Image* missing = store->GetImage(u"Button.png");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->GetWidth(), 0u);
+    EXPECT_EQ(missing->GetHeight(), 0u);
+    EXPECT_NE(missing->GetLastStatus(), Drawing::Ok);
+
+    WritePng(dir.filePath("Button.png"), 60, 22);
+    EXPECT_EQ(store->GetImage(u"Button.png"), missing);
+    EXPECT_EQ(missing->GetWidth(), 0u);
+    EXPECT_EQ(s_opens[root + u"Button.png"], 1);
+}
+
+TEST_F(SkinStoreTest, NamesDifferingInCaseAreTwoEntries) {
+    WritePng(dir.filePath("button.png"), 6, 2);
+    WritePng(dir.filePath("Button.png"), 9, 3);
+    CSkinImageStore* store = CSkinImageStore::GetInstance();
+    store->SetSkinPath(root);
+    Drawing::Image* lower = store->GetImage(u"button.png");
+    Drawing::Image* upper = store->GetImage(u"Button.png");
+    EXPECT_NE(lower, upper);
+    EXPECT_EQ(lower->GetWidth(), 6u);
+    EXPECT_EQ(upper->GetWidth(), 9u);
+    EXPECT_EQ(s_opens.size(), 2u);
+}
+
+TEST_F(SkinStoreTest, EmptySkinPathResolvesAgainstTheCurrentDirectory) {
+    WritePng(dir.filePath("dialog/DialogBkg.png"), 12, 7);
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    CSkinImageStore* store = CSkinImageStore::GetInstance();
+    EXPECT_TRUE(store->GetSkinPath().empty());
+    Drawing::Image* image = store->GetImage(u"dialog/DialogBkg.png");
+    QDir::setCurrent(saved);
+    EXPECT_EQ(image->GetWidth(), 12u);
+    EXPECT_EQ(s_opens[u"dialog/DialogBkg.png"], 1);
+    // Cached under the name: later requests do not look at the (new) current directory.
+    EXPECT_EQ(store->GetImage(u"dialog/DialogBkg.png"), image);
+    EXPECT_EQ(s_opens[u"dialog/DialogBkg.png"], 1);
+}
+
+TEST_F(SkinStoreTest, PathIsPlainConcatenation) {
+    WritePng(dir.filePath("skinA.png"), 5, 5);
+    CSkinImageStore* store = CSkinImageStore::GetInstance();
+    store->SetSkinPath(W(dir.path()) + u"/skin");  // no trailing separator: none is added
+    EXPECT_EQ(store->GetImage(u"A.png")->GetWidth(), 5u);
+    EXPECT_EQ(s_opens.begin()->first, W(dir.path()) + u"/skinA.png");
+}
+
+TEST_F(SkinStoreTest, DestructionDisposesEveryImageAndAFreshStoreStartsEmpty) {
+    WritePng(dir.filePath("a.png"), 4, 4);
+    const int before = Drawing::Image::LiveCount();
+    CSkinImageStore* store = CSkinImageStore::GetInstance();
+    store->SetSkinPath(root);
+    store->GetImage(u"a.png");
+    store->GetImage(u"missing.bmp");
+    store->GetImage(u"b/missing.png");
+    EXPECT_EQ(Drawing::Image::LiveCount(), before + 3);
+
+    CSkinImageStore::DestroyInstance();
+    EXPECT_EQ(Drawing::Image::LiveCount(), before);
+
+    CSkinImageStore* fresh = CSkinImageStore::GetInstance();
+    EXPECT_TRUE(fresh->GetSkinPath().empty());
+    EXPECT_EQ(fresh, CSkinImageStore::GetInstance());
+}
