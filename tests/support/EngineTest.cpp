@@ -7,12 +7,14 @@
 #include <QWebEnginePage>
 
 #include "runtime/qt/Browser.h"
+#include "runtime/qt/Page.h"
 
 namespace enginetest {
 
 void StartRuntime(CefRefPtr<CefApp> app) {
     static bool started = false;
-    if (started) return;
+    if (started)
+        return;
     started = true;
     static QTemporaryDir workDir;
     QDir::setCurrent(workDir.path());
@@ -30,7 +32,8 @@ void StartRuntime(CefRefPtr<CefApp> app) {
 bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!done()) {
-        if (deadline.hasExpired()) return false;
+        if (deadline.hasExpired())
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;
