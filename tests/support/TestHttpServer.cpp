@@ -26,6 +26,12 @@ TestHttpServer::TestHttpServer() {
                     response.status = 404;
                     response.body = "not found";
                 }
+                if (response.status == 0) {  // no answer at all
+                    socket->abort();
+                    socket->deleteLater();
+                    emit requested(target);
+                    return;
+                }
                 QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
                 out += "Content-Type: " + response.contentType + "\r\n";
                 out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
