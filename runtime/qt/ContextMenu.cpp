@@ -128,7 +128,8 @@ void ShowContextMenu(BrowserImpl* browser, QWebEngineView* view,
     CefRefPtr<CefContextMenuHandler> handler = client ? client->GetContextMenuHandler() : nullptr;
     CefRefPtr<CefContextMenuParams> params = new ContextMenuParams(request);
     CefRefPtr<MenuModel> model = new MenuModel;
-    AddEngineEntries(view, model.get());
+    if (request)
+        AddEngineEntries(view, model.get());  // the engine offers entries for a target it described
     CefRefPtr<CefBrowser> self = browser;
     CefRefPtr<CefFrame> frame = browser->GetMainFrame();
     if (handler)
@@ -137,7 +138,6 @@ void ShowContextMenu(BrowserImpl* browser, QWebEngineView* view,
         return;  // the client wants no menu
 
     auto* menu = new QMenu(view);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const MenuModel::Item& item : model->items()) {
         if (item.commandId == kSeparatorId) {
             menu->addSeparator();
@@ -160,8 +160,10 @@ void ShowContextMenu(BrowserImpl* browser, QWebEngineView* view,
                     static_cast<QWebEnginePage::WebAction>(commandId - kEngineCommandFirst));
         });
     }
-    // Dismissed after a chosen entry has run: the menu hides before it triggers.
+    // Dismissed after a chosen entry has run: the menu hides before it triggers. The
+    // menu goes however it was hidden.
     QObject::connect(menu, &QMenu::aboutToHide, view, [=] {
+        menu->deleteLater();
         QTimer::singleShot(0, view, [=] {
             if (handler && !browser->isClosed())
                 handler->OnContextMenuDismissed(self, frame);

@@ -1,7 +1,9 @@
 #include "runtime/qt/View.h"
 
+#include <QChildEvent>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QMouseEvent>
 
 #include "runtime/qt/Browser.h"
 #include "runtime/qt/ContextMenu.h"
@@ -9,6 +11,26 @@
 namespace cefqt {
 
 View::View(BrowserImpl* browser, QWidget* parent) : QWebEngineView(parent), m_browser(browser) {}
+
+bool View::event(QEvent* event) {
+    // The engine draws into a child widget, which receives the mouse.
+    if (event->type() == QEvent::ChildAdded) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType())
+            child->installEventFilter(this);
+    }
+    return QWebEngineView::event(event);
+}
+
+bool View::eventFilter(QObject* watched, QEvent* event) {
+    if (m_menuOnRightClick && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        // No engine description of the target exists here: the menu is the page's.
+        ShowContextMenu(m_browser, this, nullptr,
+                        static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+    }
+    return QWebEngineView::eventFilter(watched, event);
+}
 
 void View::contextMenuEvent(QContextMenuEvent* event) {
     // The engine's description of the target is valid only during this call.

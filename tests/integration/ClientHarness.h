@@ -52,8 +52,20 @@ inline QString Text(QWebEnginePage* page, const QString& script) {
 
 // Waits until script evaluates to true in the page.
 inline bool WaitForScript(QWebEnginePage* page, const QString& script, int timeoutMs = 15000) {
-    return enginetest::WaitFor(
-        [&] { return enginetest::Evaluate(page, script, 2000).toBool(); }, timeoutMs);
+    return enginetest::WaitFor([&] { return enginetest::Evaluate(page, script, 2000).toBool(); },
+                               timeoutMs);
+}
+
+// Waits until the page shows a loaded document other than the initial blank one.
+inline bool WaitLoaded(QWebEnginePage* page) {
+    return enginetest::WaitFor([&] {
+        return !page->isLoading() &&
+               enginetest::Evaluate(page,
+                                    QStringLiteral("location.href != 'about:blank' && "
+                                                   "document.readyState == 'complete'"),
+                                    2000)
+                   .toBool();
+    });
 }
 
 class ClientHarness {
@@ -78,11 +90,12 @@ public:
         info.SetAsChild(m_host.get(), CefRect{0, 0, 800, 600});
         CefBrowserSettings settings;
         settings.size = kCefBrowserSettingsSize;
-        CefBrowserHost::CreateBrowser(info, client.get(), CefString(url.toStdU16String()),
-                                      settings, nullptr);
-        if (!enginetest::WaitFor([&] { return bool(client->GetMainBrowser()); })) return false;
+        CefBrowserHost::CreateBrowser(info, client.get(), CefString(url.toStdU16String()), settings,
+                                      nullptr);
+        if (!enginetest::WaitFor([&] { return bool(client->GetMainBrowser()); }))
+            return false;
         browser = client->GetMainBrowser();
-        return WaitForScript(page(), QStringLiteral("document.readyState == 'complete'"));
+        return WaitLoaded(page());
     }
 
     QWebEnginePage* page() const { return enginetest::PageOf(browser); }
@@ -105,8 +118,8 @@ inline QMenu* OpenContextMenu(QWebEngineView* view, QPoint pos, int attempts = 2
         QWidget* target = view->focusProxy() ? view->focusProxy() : view;
         QPoint global = view->mapToGlobal(pos);
         QPoint local = target->mapFromGlobal(global);
-        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::RightButton,
-                          Qt::RightButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::RightButton, Qt::RightButton,
+                          Qt::NoModifier);
         QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::RightButton,
                             Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(target, &press);
@@ -118,14 +131,16 @@ inline QMenu* OpenContextMenu(QWebEngineView* view, QPoint pos, int attempts = 2
                 return menu != nullptr && menu->isVisible();
             },
             500);
-        if (shown) return menu;
+        if (shown)
+            return menu;
     }
     return nullptr;
 }
 
 inline QStringList Labels(QMenu* menu) {
     QStringList labels;
-    for (QAction* a : menu->actions()) labels << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    for (QAction* a : menu->actions())
+        labels << (a->isSeparator() ? QStringLiteral("-") : a->text());
     return labels;
 }
 
@@ -133,7 +148,8 @@ inline QStringList Labels(QMenu* menu) {
 inline bool Choose(QMenu* menu, const QString& label) {
     QPointer<QMenu> guard(menu);
     for (QAction* a : menu->actions()) {
-        if (a->text() != label) continue;
+        if (a->text() != label)
+            continue;
         menu->hide();
         a->trigger();
         enginetest::WaitFor([&] { return guard.isNull(); }, 5000);
