@@ -12,6 +12,17 @@ namespace cefqt {
 
 View::View(BrowserImpl* browser, QWidget* parent) : QWebEngineView(parent), m_browser(browser) {}
 
+View::~View() {
+    // Tools and the page they inspect part before either loses its window; the engine
+    // refuses to put away a page whose tools are still attached.
+    if (QWebEnginePage* p = page()) {
+        if (p->inspectedPage())
+            p->setInspectedPage(nullptr);
+        if (p->devToolsPage())
+            p->setDevToolsPage(nullptr);
+    }
+}
+
 bool View::event(QEvent* event) {
     // The engine draws into a child widget, which receives the mouse.
     if (event->type() == QEvent::ChildAdded) {

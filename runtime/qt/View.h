@@ -12,6 +12,7 @@ class View : public QWebEngineView {
     Q_OBJECT
 public:
     View(BrowserImpl* browser, QWidget* parent);
+    ~View() override;
     // The engine's tools page keeps right clicks to itself and never asks for a menu;
     // with this set the view opens the client's menu on a right click by itself.
     void SetMenuOnRightClick(bool on) { m_menuOnRightClick = on; }

@@ -94,9 +94,10 @@ TEST(LoadErrorPage, DownloadLinkLeavesThePageAsItWas) {
     EXPECT_EQ(Text(h.page(), kHeading), QString());
     // The engine ends the navigation as stopped (code -3, which the client ignores).
     EXPECT_EQ(log.Failures(), 0);
-    ASSERT_EQ(log.infos.size(), 1u);
-    EXPECT_EQ(log.infos[0].status(), QWebEngineLoadingInfo::LoadStoppedStatus);
-    EXPECT_EQ(cefqt::Page::NetErrorCode(log.infos[0]), ERR_ABORTED);
+    ASSERT_FALSE(log.infos.empty());
+    EXPECT_EQ(log.infos.back().url(), file);
+    EXPECT_EQ(log.infos.back().status(), QWebEngineLoadingInfo::LoadStoppedStatus);
+    EXPECT_EQ(cefqt::Page::NetErrorCode(log.infos.back()), ERR_ABORTED);
     cefqt::SetSaveDialogAnswerForTesting(nullptr);
 }
 

@@ -1,0 +1,62 @@
+// Windows a page opens: top-level windows served by the same client, listed as popups,
+// focused, and taken off the list when they close.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "tests/integration/ClientHarness.h"
+#include "tests/support/TestHttpServer.h"
+
+using namespace clienttest;
+
+TEST(Popup, WindowOpenGetsAFocusedTopLevelWindowOfTheSameClient) {
+    TestHttpServer server;
+    server.route("/", TestHttpResponse{200, "text/html", "<html><body>opener</body></html>", {}});
+    server.route(
+        "/popup",
+        TestHttpResponse{200, "text/html", "<html><body><p id=p>popup</p></body></html>", {}});
+    // Closed by the user, or by its own page.
+    for (bool byPage : {false, true}) {
+        SCOPED_TRACE(byPage ? "closed by its page" : "closed by the user");
+        ClientHarness h;
+        ASSERT_TRUE(h.Open(server.base() + "/"));
+        Text(h.page(), QStringLiteral("window.open('/popup', 'w', 'width=500,height=400'); 1"));
+        ASSERT_TRUE(enginetest::WaitFor([&] { return h.client->PopupBrowsers().size() == 1; }));
+        CefRefPtr<CefBrowser> popup = h.client->PopupBrowsers().front();
+        EXPECT_TRUE(popup->IsPopup());
+        EXPECT_FALSE(popup->IsSame(h.browser));
+        EXPECT_EQ(Impl(popup)->client().get(), static_cast<CefClient*>(h.client.get()));
+        QWebEngineView* view = ViewOf(popup);
+        ASSERT_TRUE(view);
+        EXPECT_TRUE(view->isWindow());
+        EXPECT_EQ(view->parentWidget(), nullptr);
+        ASSERT_TRUE(WaitLoaded(enginetest::PageOf(popup)));
+        EXPECT_EQ(enginetest::PageOf(popup)->url().path(), QStringLiteral("/popup"));
+        EXPECT_EQ(Text(enginetest::PageOf(popup),
+                       QStringLiteral("document.getElementById('p').textContent + ' ' + "
+                                      "window.quillet")),
+                  QStringLiteral("popup quillet"));
+        // Focused (the offscreen platform also activates a new window by itself; the
+        // unit tier checks the client's posted focus task). The host's SetFocus moves the
+        // focus between the windows.
+        auto focusedIn = [](QWidget* v) {
+            QWidget* focus = QApplication::focusWidget();
+            return QApplication::activeWindow() == v->window() && focus &&
+                   (focus == v || v->isAncestorOf(focus));
+        };
+        EXPECT_TRUE(enginetest::WaitFor([&] { return focusedIn(view); }));
+        h.browser->GetHost()->SetFocus(true);
+        EXPECT_TRUE(enginetest::WaitFor([&] { return focusedIn(h.view()); }));
+        popup->GetHost()->SetFocus(true);
+        EXPECT_TRUE(enginetest::WaitFor([&] { return focusedIn(view); }));
+        EXPECT_EQ(SimpleHandler::BrowserCount(), 2);
+
+        if (byPage)
+            Text(enginetest::PageOf(popup), QStringLiteral("window.close(); 1"));
+        else
+            view->close();
+        ASSERT_TRUE(enginetest::WaitFor([&] { return h.client->PopupBrowsers().empty(); }));
+        EXPECT_EQ(SimpleHandler::BrowserCount(), 1);
+        EXPECT_EQ(h.client->GetMainBrowser().get(), h.browser.get());
+    }
+}
