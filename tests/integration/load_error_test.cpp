@@ -64,6 +64,19 @@ TEST(LoadErrorPage, RefusedPortShowsTheClientsPageWithTheBridgeValues) {
               QStringLiteral("quillet v5.7.2.1807251110"));
 }
 
+TEST(LoadErrorPage, HttpErrorStatusIsAnOrdinaryPage) {
+    TestHttpServer server;
+    server.route("/", TestHttpResponse{404,
+                                       "text/html; charset=utf-8",
+                                       "<html><body><p id=t>site's own 404</p></body></html>",
+                                       {}});
+    ClientHarness h;
+    ASSERT_TRUE(h.Open(server.base() + "/"));
+    EXPECT_EQ(Text(h.page(), QStringLiteral("document.getElementById('t').textContent")),
+              QStringLiteral("site's own 404"));
+    EXPECT_EQ(Text(h.page(), kHeading), QString());
+}
+
 TEST(LoadErrorPage, DownloadLinkLeavesThePageAsItWas) {
     TestHttpServer server;
     server.route("/", TestHttpResponse{200,

@@ -60,3 +60,37 @@ TEST(Popup, WindowOpenGetsAFocusedTopLevelWindowOfTheSameClient) {
         EXPECT_EQ(h.client->GetMainBrowser().get(), h.browser.get());
     }
 }
+
+namespace {
+
+// A client that takes the closing of windows over (and so keeps them).
+class KeepingClient : public SimpleHandler {
+public:
+    bool DoClose(CefRefPtr<CefBrowser>) override {
+        ++asked;
+        return true;
+    }
+    int asked = 0;
+};
+
+}  // namespace
+
+TEST(Popup, ClientIsAskedBeforeAUserClosesAWindow) {
+    TestHttpServer server;
+    server.route("/", TestHttpResponse{200, "text/html", "<html><body>opener</body></html>", {}});
+    CefRefPtr<KeepingClient> client = new KeepingClient;
+    ClientHarness h;
+    h.client = client.get();
+    ASSERT_TRUE(h.Open(server.base() + "/"));
+    Text(h.page(), QStringLiteral("window.open('/', 'w'); 1"));
+    ASSERT_TRUE(enginetest::WaitFor([&] { return client->PopupBrowsers().size() == 1; }));
+    QPointer<QWebEngineView> view = ViewOf(client->PopupBrowsers().front());
+    ASSERT_TRUE(view);
+    EXPECT_FALSE(view->close());
+    EXPECT_EQ(client->asked, 1);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view.isNull());
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(client->PopupBrowsers().size(), 1u);
+    EXPECT_EQ(SimpleHandler::BrowserCount(), 2);
+}
