@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "runtime/qt/RuntimeState.h"
 #include "tests/integration/ClientHarness.h"
 #include "tests/support/TestHttpServer.h"
 
@@ -93,4 +94,40 @@ TEST(Popup, ClientIsAskedBeforeAUserClosesAWindow) {
     EXPECT_TRUE(view->isVisible());
     EXPECT_EQ(client->PopupBrowsers().size(), 1u);
     EXPECT_EQ(SimpleHandler::BrowserCount(), 2);
+}
+
+namespace {
+
+class RefusingClient : public SimpleHandler {
+public:
+    bool OnBeforePopup(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString& targetUrl,
+                       const CefString&, const CefPopupFeatures& features, CefWindowInfo&,
+                       CefRefPtr<CefClient>&, CefBrowserSettings&, bool*) override {
+        urls << QString::fromStdU16String(targetUrl.ToString16());
+        width = features.widthSet ? features.width : -1;
+        return true;
+    }
+    QStringList urls;
+    int width = 0;
+};
+
+}  // namespace
+
+TEST(Popup, AClientThatRefusesThePopupGetsNoWindow) {
+    TestHttpServer server;
+    server.route("/", TestHttpResponse{200, "text/html", "<html><body>opener</body></html>", {}});
+    CefRefPtr<RefusingClient> client = new RefusingClient;
+    ClientHarness h;
+    h.client = client.get();
+    ASSERT_TRUE(h.Open(server.base() + "/"));
+    // The engine hands the page a window object before it asks; no window is made.
+    Text(h.page(), QStringLiteral("window.open('/asked', 'w', 'width=321,height=200'); 1"));
+    ASSERT_TRUE(enginetest::WaitFor([&] { return !client->urls.isEmpty(); }));
+    ASSERT_EQ(client->urls, QStringList{server.base() + QStringLiteral("/asked")});
+    EXPECT_EQ(client->width, 321);
+    // A window would have been made in the same call that asked the client.
+    EXPECT_EQ(cefqt::State().browsers.size(), 1u);
+    EXPECT_TRUE(client->PopupBrowsers().empty());
+    EXPECT_EQ(SimpleHandler::BrowserCount(), 1);
+    EXPECT_EQ(server.count("/asked"), 0);
 }
