@@ -96,5 +96,6 @@ bool CefInitialize(const CefMainArgs& args, const CefSettings& settings,
 // that called CefInitialize; nothing may be called on the runtime afterwards.
 void CefShutdown();
 
-// Asks the runtime's own message loop to end.
+// Asks the runtime's own message loop to end. Over Qt WebEngine the runtime has no loop
+// of its own (the application's loop is the only one), so the call does nothing.
 void CefQuitMessageLoop();

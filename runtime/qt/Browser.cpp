@@ -4,12 +4,20 @@
 #include <algorithm>
 
 #include "runtime/cef_task.h"
+#include "runtime/qt/Page.h"
 #include "runtime/qt/RuntimeState.h"
+#include "runtime/qt/View.h"
 
 namespace cefqt {
 namespace {
 
-QString Q(const CefString& s) { return QString::fromStdU16String(s.ToString16()); }
+QString Q(const CefString& s) {
+    return QString::fromStdU16String(s.ToString16());
+}
+
+// Top-level windows whose size the description leaves to the window system.
+constexpr int kDefaultWidth = 1024;
+constexpr int kDefaultHeight = 768;
 
 class FrameImpl : public CefFrame {
 public:
@@ -20,7 +28,8 @@ public:
         return page ? CefString(page->url().toString().toStdU16String()) : CefString();
     }
     void LoadURL(const CefString& url) override {
-        if (Page* page = m_browser ? m_browser->page() : nullptr) page->load(UrlFromString(Q(url)));
+        if (Page* page = m_browser ? m_browser->page() : nullptr)
+            page->load(UrlFromString(Q(url)));
     }
     void LoadString(const CefString& html, const CefString& url) override {
         if (Page* page = m_browser ? m_browser->page() : nullptr)
@@ -35,11 +44,6 @@ private:
 
 }  // namespace
 
-Page::Page(QWebEngineProfile* profile, BrowserImpl* browser)
-    : QWebEnginePage(profile), m_browser(browser) {
-    setBackgroundColor(State().background);
-}
-
 BrowserImpl::BrowserImpl(CefRefPtr<CefClient> client, bool isPopup)
     : m_id(State().nextBrowserId++), m_isPopup(isPopup), m_client(std::move(client)) {
     m_mainFrame = new FrameImpl(this);
@@ -51,7 +55,8 @@ CefRefPtr<BrowserImpl> BrowserImpl::Create(const CefWindowInfo& windowInfo,
                                            CefRefPtr<CefClient> client, const QUrl& url,
                                            const CefBrowserSettings& settings, bool isPopup) {
     RuntimeState& state = State();
-    if (!state.initialized) return nullptr;
+    if (!state.initialized)
+        return nullptr;
     CefRefPtr<BrowserImpl> browser = new BrowserImpl(client, isPopup);
     browser->m_page = new Page(state.profile, browser.get());
     if (settings.local_storage != STATE_DEFAULT)
@@ -59,33 +64,56 @@ CefRefPtr<BrowserImpl> BrowserImpl::Create(const CefWindowInfo& windowInfo,
                                                   settings.local_storage == STATE_ENABLED);
 
     bool child = (windowInfo.style & WS_CHILD) && windowInfo.parent_window != nullptr;
-    auto* view = new QWebEngineView(child ? windowInfo.parent_window : nullptr);
+    auto* view = new View(browser.get(), windowInfo.parent_window);
     browser->m_view = view;
     view->setPage(browser->m_page);
     if (child) {
         view->setGeometry(windowInfo.x, windowInfo.y, windowInfo.width, windowInfo.height);
     } else {
+        // A window of its own (kept above its parent window, if it names one), placed
+        // by the window system unless the description gives a position.
+        view->setWindowFlag(Qt::Window);
         view->setAttribute(Qt::WA_DeleteOnClose);
-        if (!windowInfo.window_name.empty()) view->setWindowTitle(Q(windowInfo.window_name));
-        if (windowInfo.width != CW_USEDEFAULT && windowInfo.height != CW_USEDEFAULT)
-            view->resize(windowInfo.width, windowInfo.height);
-        else
-            view->resize(1024, 768);
+        if (!windowInfo.window_name.empty())
+            view->setWindowTitle(Q(windowInfo.window_name));
+        bool sized = windowInfo.width != CW_USEDEFAULT && windowInfo.height != CW_USEDEFAULT &&
+                     windowInfo.width > 0 && windowInfo.height > 0;
+        view->resize(sized ? windowInfo.width : kDefaultWidth,
+                     sized ? windowInfo.height : kDefaultHeight);
+        if (windowInfo.x != CW_USEDEFAULT && windowInfo.y != CW_USEDEFAULT &&
+            (windowInfo.x != 0 || windowInfo.y != 0))
+            view->move(windowInfo.x, windowInfo.y);
     }
     QObject::connect(view, &QObject::destroyed, [raw = browser.get()] { raw->OnViewDestroyed(); });
 
     state.browsers.push_back(browser.get());
     browser->AddRef();  // the runtime's own reference, dropped when the browser closes
-    if (!url.isEmpty()) browser->m_page->load(url);
-    if (windowInfo.style & WS_VISIBLE) view->show();
+    if (!url.isEmpty())
+        browser->m_page->load(url);
+    if (windowInfo.style & WS_VISIBLE)
+        view->show();
 
     // Reported after the request has returned, as the runtime does.
     CefPostTask(TID_UI, CefCreateClosureTask([browser] {
-                    if (browser->m_closed || !browser->m_client) return;
+                    if (browser->m_closed || !browser->m_client)
+                        return;
                     if (auto handler = browser->m_client->GetLifeSpanHandler())
                         handler->OnAfterCreated(browser);
                 }));
     return browser;
+}
+
+BrowserImpl* BrowserImpl::FromPage(const QObject* page) {
+    auto* ours = qobject_cast<const Page*>(page);
+    return ours ? ours->browser() : nullptr;
+}
+
+View* BrowserImpl::view() const {
+    return m_view;
+}
+
+cef_window_handle_t BrowserImpl::GetWindowHandle() {
+    return m_view;
 }
 
 bool BrowserImpl::IsSame(CefRefPtr<CefBrowser> that) {
@@ -93,11 +121,13 @@ bool BrowserImpl::IsSame(CefRefPtr<CefBrowser> that) {
 }
 
 void BrowserImpl::Reload() {
-    if (m_page) m_page->triggerAction(QWebEnginePage::Reload);
+    if (m_page)
+        m_page->triggerAction(QWebEnginePage::Reload);
 }
 
 void BrowserImpl::SetFocus(bool focus) {
-    if (!m_view) return;
+    if (!m_view)
+        return;
     if (focus) {
         m_view->activateWindow();
         m_view->setFocus(Qt::OtherFocusReason);
@@ -107,21 +137,49 @@ void BrowserImpl::SetFocus(bool focus) {
 }
 
 void BrowserImpl::Invalidate(cef_paint_element_type_t /*type*/) {
-    if (m_view) m_view->update();
+    if (m_view)
+        m_view->update();
 }
 
-void BrowserImpl::ShowDevTools(const CefWindowInfo& /*windowInfo*/, CefRefPtr<CefClient> /*client*/,
-                               const CefBrowserSettings& /*settings*/,
-                               const CefPoint& /*inspectAt*/) {}
+void BrowserImpl::ShowDevTools(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
+                               const CefBrowserSettings& settings, const CefPoint& /*inspectAt*/) {
+    // The engine inspects a page from one tools page at a time: tools already open are
+    // brought forward instead of being replaced. The engine selects no element from a
+    // point outside a context menu, so inspectAt is not used.
+    if (!m_page)
+        return;
+    if (m_devTools && !m_devTools->isClosed()) {
+        m_devTools->SetFocus(true);
+        return;
+    }
+    CefWindowInfo info = windowInfo;
+    info.style &= ~WS_CHILD;  // the tools always get a window of their own
+    m_devTools = Create(info, client, QUrl(), settings, /*isPopup=*/true);
+    if (m_devTools)
+        m_page->setDevToolsPage(m_devTools->page());
+}
 
 void BrowserImpl::OnViewDestroyed() {
     // The window went (its parent was destroyed, or the user closed it).
-    if (m_closed) return;
+    if (m_closed)
+        return;
     m_closed = true;
     if (m_client) {
-        if (auto handler = m_client->GetLifeSpanHandler()) handler->OnBeforeClose(this);
+        if (auto handler = m_client->GetLifeSpanHandler())
+            handler->OnBeforeClose(this);
     }
     static_cast<FrameImpl*>(m_mainFrame.get())->Detach();
+    // Tools inspecting this page go first; a tools page goes out of its inspected page.
+    if (m_devTools && !m_devTools->isClosed())
+        m_devTools->Destroy();
+    m_devTools = nullptr;
+    for (BrowserImpl* other : State().browsers) {
+        if (other->m_devTools.get() != this)
+            continue;
+        if (other->m_page)
+            other->m_page->setDevToolsPage(nullptr);
+        other->m_devTools = nullptr;  // this browser keeps the runtime's reference
+    }
     delete m_page;
     m_page = nullptr;
     auto& list = State().browsers;
@@ -151,6 +209,8 @@ void DestroyAllBrowsers() {
 bool CefBrowserHost::CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
                                    const CefString& url, const CefBrowserSettings& settings,
                                    CefRefPtr<CefRequestContext> /*requestContext*/) {
-    QUrl address = url.empty() ? QUrl() : cefqt::UrlFromString(QString::fromStdU16String(url.ToString16()));
-    return cefqt::BrowserImpl::Create(windowInfo, std::move(client), address, settings, false) != nullptr;
+    QUrl address =
+        url.empty() ? QUrl() : cefqt::UrlFromString(QString::fromStdU16String(url.ToString16()));
+    return cefqt::BrowserImpl::Create(windowInfo, std::move(client), address, settings, false) !=
+           nullptr;
 }

@@ -1,31 +1,23 @@
-// A browser of the runtime: one Qt WebEngine view and its page, the client that serves
-// it, and its host and main frame faces.
+// A browser of the runtime: one view and its page, the client that serves it, and its
+// host and main frame faces.
 #pragma once
 
 #include <QPointer>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include "runtime/cef_client.h"
 
+class QUrl;
+
 namespace cefqt {
 
-class BrowserImpl;
-
-// The page of one browser; turns the engine's events into the client's handler calls.
-class Page : public QWebEnginePage {
-    Q_OBJECT
-public:
-    Page(QWebEngineProfile* profile, BrowserImpl* browser);
-
-private:
-    BrowserImpl* m_browser;  // outlives the page
-};
+class Page;
+class View;
 
 class BrowserImpl : public CefBrowser, public CefBrowserHost {
 public:
     // Creates the view as described (a child at a rectangle, or a top-level window),
-    // loads url and reports the browser to the client once the caller has returned.
+    // loads url (none: the caller fills the page) and reports the browser to the client
+    // once the caller has returned.
     static CefRefPtr<BrowserImpl> Create(const CefWindowInfo& windowInfo,
                                          CefRefPtr<CefClient> client, const QUrl& url,
                                          const CefBrowserSettings& settings, bool isPopup);
@@ -40,15 +32,18 @@ public:
 
     // CefBrowserHost
     CefRefPtr<CefBrowser> GetBrowser() override { return this; }
-    cef_window_handle_t GetWindowHandle() override { return m_view; }
+    cef_window_handle_t GetWindowHandle() override;
     void SetFocus(bool focus) override;
     void Invalidate(cef_paint_element_type_t type) override;
     void ShowDevTools(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
                       const CefBrowserSettings& settings, const CefPoint& inspectAt) override;
 
     CefRefPtr<CefClient> client() const { return m_client; }
-    QWebEngineView* view() const { return m_view; }
+    View* view() const;
     Page* page() const { return m_page; }
+    bool isClosed() const { return m_closed; }
+    // The browser whose page is this one; none for pages the runtime did not make.
+    static BrowserImpl* FromPage(const QObject* page);
     // Destroys the view and page; the client hears OnBeforeClose once.
     void Destroy();
 
@@ -62,8 +57,9 @@ private:
     bool m_closed = false;
     CefRefPtr<CefClient> m_client;
     CefRefPtr<CefFrame> m_mainFrame;
-    QPointer<QWebEngineView> m_view;
-    Page* m_page = nullptr;  // owned
+    QPointer<View> m_view;
+    Page* m_page = nullptr;             // owned
+    CefRefPtr<BrowserImpl> m_devTools;  // the tools window inspecting this browser
     IMPLEMENT_REFCOUNTING(BrowserImpl);
 };
 

@@ -19,7 +19,8 @@ public:
     CefString GetStringValue() override { return CefString(m_str.toStdU16String()); }
     bool SetValue(const CefString& key, CefRefPtr<CefV8Value> value,
                   cef_v8_propertyattribute_t attribute) override {
-        if (m_record == nullptr || !value || !value->IsString()) return false;
+        if (m_record == nullptr || !value || !value->IsString())
+            return false;
         m_record->push_back({QString::fromStdU16String(key.ToString16()),
                              QString::fromStdU16String(value->GetStringValue().ToString16()),
                              attribute});
@@ -65,9 +66,11 @@ namespace cefqt {
 
 std::vector<RecordedProperty> RecordContextProperties(CefRefPtr<CefApp> application) {
     std::vector<RecordedProperty> record;
-    if (!application) return record;
+    if (!application)
+        return record;
     CefRefPtr<CefRenderProcessHandler> handler = application->GetRenderProcessHandler();
-    if (!handler) return record;
+    if (!handler)
+        return record;
     handler->OnContextCreated(nullptr, nullptr, new RecordingContext(&record));
     return record;
 }
@@ -78,13 +81,12 @@ QString PropertiesScript(const std::vector<RecordedProperty>& properties) {
         auto flag = [&](cef_v8_propertyattribute_t bit) {
             return (p.attribute & bit) ? QStringLiteral("false") : QStringLiteral("true");
         };
-        script += QStringLiteral(
-                      "try{Object.defineProperty(g,%1,{value:%2,writable:%3,enumerable:%4,"
-                      "configurable:%5});}catch(e){}")
-                      .arg(JsString(p.key), JsString(p.value),
-                           flag(V8_PROPERTY_ATTRIBUTE_READONLY),
-                           flag(V8_PROPERTY_ATTRIBUTE_DONTENUM),
-                           flag(V8_PROPERTY_ATTRIBUTE_DONTDELETE));
+        script +=
+            QStringLiteral(
+                "try{Object.defineProperty(g,%1,{value:%2,writable:%3,enumerable:%4,"
+                "configurable:%5});}catch(e){}")
+                .arg(JsString(p.key), JsString(p.value), flag(V8_PROPERTY_ATTRIBUTE_READONLY),
+                     flag(V8_PROPERTY_ATTRIBUTE_DONTENUM), flag(V8_PROPERTY_ATTRIBUTE_DONTDELETE));
     }
     script += QStringLiteral("})(globalThis);");
     return script;
@@ -92,7 +94,8 @@ QString PropertiesScript(const std::vector<RecordedProperty>& properties) {
 
 void InstallPageBridge(QWebEngineProfile* profile, CefRefPtr<CefApp> application) {
     std::vector<RecordedProperty> properties = RecordContextProperties(application);
-    if (properties.empty()) return;
+    if (properties.empty())
+        return;
     QWebEngineScript script;
     script.setName(QStringLiteral("tessera-page-bridge"));
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);

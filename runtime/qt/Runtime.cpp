@@ -15,6 +15,7 @@
 #include "runtime/cef_app.h"
 #include "runtime/cef_task.h"
 #include "runtime/qt/Browser.h"
+#include "runtime/qt/Downloads.h"
 #include "runtime/qt/PageBridge.h"
 #include "runtime/qt/RuntimeState.h"
 
@@ -27,12 +28,14 @@ RuntimeState& State() {
 
 QUrl UrlFromString(const QString& address) {
     QUrl url(address, QUrl::StrictMode);
-    if (url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1) return url;
+    if (url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1)
+        return url;
     if (address.startsWith(QLatin1Char('/'))) {
         // A local path; the text after the first '?' is the query.
         qsizetype q = address.indexOf(QLatin1Char('?'));
         QUrl file = QUrl::fromLocalFile(q < 0 ? address : address.left(q));
-        if (q >= 0) file.setQuery(address.mid(q + 1));
+        if (q >= 0)
+            file.setQuery(address.mid(q + 1));
         return file;
     }
     return QUrl::fromUserInput(address);
@@ -40,20 +43,24 @@ QUrl UrlFromString(const QString& address) {
 
 namespace {
 
-QString Q(const CefString& s) { return QString::fromStdU16String(s.ToString16()); }
+QString Q(const CefString& s) {
+    return QString::fromStdU16String(s.ToString16());
+}
 
 // The engine's helper processes are its own executables; a process of ours started with
 // a process-type switch is still answered as one that has done its work.
 bool HasProcessTypeSwitch(const CefMainArgs& args) {
     for (size_t i = 1; i < args.argv().size(); ++i) {
-        if (args.argv()[i].rfind("--type=", 0) == 0) return true;
+        if (args.argv()[i].rfind("--type=", 0) == 0)
+            return true;
     }
     return false;
 }
 
 void AppendChromiumFlag(const QByteArray& flag) {
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-    if (!flags.isEmpty()) flags += ' ';
+    if (!flags.isEmpty())
+        flags += ' ';
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + flag);
 }
 
@@ -62,7 +69,8 @@ void AppendChromiumFlag(const QByteArray& flag) {
 QWebEngineProfile* CreateProfile(const QString& cachePath) {
     QString root = QDir::current().absoluteFilePath(cachePath);
     bool usable = QDir().mkpath(root) && QFileInfo(root).isWritable();
-    if (!usable) return new QWebEngineProfile();
+    if (!usable)
+        return new QWebEngineProfile();
     auto* profile = new QWebEngineProfile(QStringLiteral("Default"));
     profile->setPersistentStoragePath(root);
     profile->setCachePath(root + QStringLiteral("/Cache"));
@@ -83,7 +91,8 @@ int CefExecuteProcess(const CefMainArgs& args, CefRefPtr<CefApp> /*application*/
 bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
                    CefRefPtr<CefApp> application, void* /*sandboxInfo*/) {
     RuntimeState& state = State();
-    if (state.initialized) return false;
+    if (state.initialized)
+        return false;
 
     // multi_threaded_message_loop: the engine calls back on the GUI thread, which runs
     // the application's own loop, so no second loop exists to move to a thread.
@@ -102,7 +111,8 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
         AppendChromiumFlag("--lang=" + locale.toLatin1());
     }
     uint32_t bg = settings.background_color;
-    if ((bg >> 24) != 0) state.background = QColor((bg >> 16) & 0xFF, (bg >> 8) & 0xFF, bg & 0xFF);
+    if ((bg >> 24) != 0)
+        state.background = QColor((bg >> 16) & 0xFF, (bg >> 8) & 0xFF, bg & 0xFF);
 
     QString cachePath = Q(settings.cache_path);
     state.profile = cachePath.isEmpty() ? new QWebEngineProfile() : CreateProfile(cachePath);
@@ -112,18 +122,23 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
     // Local pages (the start and offline pages) may reach web addresses, as Chromium's
     // own file pages can.
     web->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    // A failed load is the client's to show (OnLoadError), not the engine's.
+    web->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    HandleDownloads(state.profile);
     state.app = application;
     InstallPageBridge(state.profile, application);
     state.initialized = true;
     if (application) {
-        if (auto handler = application->GetBrowserProcessHandler()) handler->OnContextInitialized();
+        if (auto handler = application->GetBrowserProcessHandler())
+            handler->OnContextInitialized();
     }
     return true;
 }
 
 void CefShutdown() {
     RuntimeState& state = State();
-    if (!state.initialized) return;
+    if (!state.initialized)
+        return;
     // Every browser goes before the profile that its page belongs to.
     DestroyAllBrowsers();
     delete state.profile;
@@ -134,7 +149,7 @@ void CefShutdown() {
 
 void CefQuitMessageLoop() {
     // The engine runs no message loop of its own here: the application's loop is the
-    // only one and ends with the main window. Nothing to stop.
+    // only one and ends with the main window. The call is accepted and does nothing.
 }
 
 namespace {
@@ -143,7 +158,8 @@ class ClosureTask : public CefTask {
 public:
     explicit ClosureTask(std::function<void()> closure) : m_closure(std::move(closure)) {}
     void Execute() override {
-        if (m_closure) m_closure();
+        if (m_closure)
+            m_closure();
     }
 
 private:
@@ -159,7 +175,8 @@ CefRefPtr<CefTask> CefCreateClosureTask(std::function<void()> closure) {
 
 bool CefPostTask(CefThreadId threadId, CefRefPtr<CefTask> task) {
     // The GUI thread is the runtime's UI thread; other threads have no equivalent.
-    if (threadId != TID_UI || !task || QCoreApplication::instance() == nullptr) return false;
+    if (threadId != TID_UI || !task || QCoreApplication::instance() == nullptr)
+        return false;
     return QMetaObject::invokeMethod(
         QCoreApplication::instance(), [task] { task->Execute(); }, Qt::QueuedConnection);
 }

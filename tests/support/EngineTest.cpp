@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/qt/Browser.h"
+#include "runtime/qt/Page.h"
 
 namespace enginetest {
 namespace {
@@ -22,7 +23,8 @@ public:
 
 void StartRuntime(CefRefPtr<CefApp> app) {
     static bool started = false;
-    if (started) return;
+    if (started)
+        return;
     started = true;
     static QTemporaryDir workDir;
     QDir::setCurrent(workDir.path());
@@ -39,7 +41,8 @@ void StartRuntime(CefRefPtr<CefApp> app) {
 bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!done()) {
-        if (deadline.hasExpired()) return false;
+        if (deadline.hasExpired())
+            return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     return true;

@@ -11,7 +11,8 @@ TestHttpServer::TestHttpServer() {
             auto buffer = std::make_shared<QByteArray>();
             connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
                 *buffer += socket->readAll();
-                if (!buffer->contains("\r\n\r\n")) return;
+                if (!buffer->contains("\r\n\r\n"))
+                    return;
                 QByteArray line = buffer->left(buffer->indexOf("\r\n"));
                 buffer->clear();
                 QList<QByteArray> parts = line.split(' ');
@@ -26,11 +27,18 @@ TestHttpServer::TestHttpServer() {
                     response.status = 404;
                     response.body = "not found";
                 }
+                if (response.status == 0) {  // no answer at all
+                    socket->abort();
+                    socket->deleteLater();
+                    emit requested(target);
+                    return;
+                }
                 QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
                 out += "Content-Type: " + response.contentType + "\r\n";
                 out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
                 out += "Cache-Control: no-store\r\nConnection: close\r\n";
-                for (const auto& h : response.headers) out += h.first + ": " + h.second + "\r\n";
+                for (const auto& h : response.headers)
+                    out += h.first + ": " + h.second + "\r\n";
                 out += "\r\n" + response.body;
                 socket->write(out);
                 socket->disconnectFromHost();
@@ -45,11 +53,14 @@ void TestHttpServer::route(const QString& path, TestHttpResponse response) {
     m_routes[path] = [response](const QString&) { return response; };
 }
 
-void TestHttpServer::route(const QString& path, Handler handler) { m_routes[path] = std::move(handler); }
+void TestHttpServer::route(const QString& path, Handler handler) {
+    m_routes[path] = std::move(handler);
+}
 
 int TestHttpServer::count(const QString& path) const {
     int n = 0;
-    for (const QString& r : m_requests) n += QUrl(r).path() == path ? 1 : 0;
+    for (const QString& r : m_requests)
+        n += QUrl(r).path() == path ? 1 : 0;
     return n;
 }
 

@@ -10,7 +10,7 @@
 #include <functional>
 
 struct TestHttpResponse {
-    int status = 200;
+    int status = 200;  // 0: the connection is closed without an answer
     QByteArray contentType = "text/html; charset=utf-8";
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;

@@ -1,0 +1,179 @@
+#include "browser/SimpleHandler.h"
+
+#include "platform/System.h"
+#include "runtime/cef_app.h"
+#include "runtime/cef_task.h"
+
+CefRefPtr<SimpleHandler> g_browserClient;
+
+namespace {
+
+// Browsers served by the client, created and not yet closed.
+int s_browserCount = 0;
+
+const char kMenuRefresh[] = "Refresh";
+const char kMenuShowDevTools[] = "&Show DevTools";
+
+}  // namespace
+
+SimpleHandler::SimpleHandler() = default;
+
+SimpleHandler::~SimpleHandler() = default;
+
+int SimpleHandler::BrowserCount() {
+    return s_browserCount;
+}
+
+CefRefPtr<CefBrowser> SimpleHandler::GetMainBrowser() {
+    CefAutoLock lock(m_lock);
+    return m_mainBrowser;
+}
+
+// Life span --------------------------------------------------------------------------
+
+void SimpleHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
+    if (!GetMainBrowser()) {
+        // The first browser becomes the main browser, whatever kind it is.
+        CefAutoLock lock(m_lock);
+        m_mainBrowser = browser;
+        m_mainBrowserId = browser->GetIdentifier();
+    } else if (browser->IsPopup()) {
+        m_popupBrowsers.push_back(browser);
+        // Focused once this call has returned.
+        CefRefPtr<CefBrowserHost> host = browser->GetHost();
+        CefPostTask(TID_UI, CefCreateClosureTask([host] { host->SetFocus(true); }));
+    }
+    ++s_browserCount;
+}
+
+bool SimpleHandler::DoClose(CefRefPtr<CefBrowser> /*browser*/) {
+    // The runtime closes the window itself.
+    return false;
+}
+
+void SimpleHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
+    int mainBrowserId;
+    {
+        CefAutoLock lock(m_lock);
+        mainBrowserId = m_mainBrowserId;
+    }
+    if (browser->GetIdentifier() == mainBrowserId) {
+        CefAutoLock lock(m_lock);
+        m_mainBrowser = nullptr;
+    }
+    if (browser->IsPopup()) {
+        for (auto it = m_popupBrowsers.begin(); it != m_popupBrowsers.end(); ++it) {
+            if ((*it)->IsSame(browser)) {
+                m_popupBrowsers.erase(it);
+                break;
+            }
+        }
+    }
+    if (--s_browserCount == 0)
+        CefQuitMessageLoop();
+}
+
+// Load errors ------------------------------------------------------------------------
+
+std::string HtmlEscape(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string LoadErrorPage(const std::string& failedUrl, const std::string& errorText,
+                          int errorCode) {
+    return "<html><body bgcolor=\"white\"><h2>Failed to load URL " + HtmlEscape(failedUrl) +
+           " with error " + HtmlEscape(errorText) + " (" + std::to_string(errorCode) +
+           ").</h2></body></html>";
+}
+
+void SimpleHandler::OnLoadError(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> frame,
+                                ErrorCode errorCode, const CefString& errorText,
+                                const CefString& failedUrl) {
+    // Cancelled loads, among them navigations that became downloads, show nothing.
+    if (errorCode == ERR_ABORTED)
+        return;
+    std::string page = LoadErrorPage(failedUrl.ToString(), errorText.ToString(), errorCode);
+    frame->LoadString(CefString(page), failedUrl);
+}
+
+// Context menu and developer tools ---------------------------------------------------
+
+bool DebugMarkerExists() {
+    // The working directory as it is, "/debug" appended directly.
+    return PathFileExists(GetCurrentDirectory() + u"/debug") != FALSE;
+}
+
+void BuildClientMenu(int typeFlags, bool debugMarker, CefRefPtr<CefMenuModel> model) {
+    if ((typeFlags & (CM_TYPEFLAG_PAGE | CM_TYPEFLAG_FRAME)) == 0)
+        return;
+    if (model->GetCount() > 0)
+        model->Clear();
+    model->AddItem(kCommandRefresh, kMenuRefresh);
+    if (debugMarker)
+        model->AddItem(kCommandShowDevTools, kMenuShowDevTools);
+}
+
+void SimpleHandler::OnBeforeContextMenu(CefRefPtr<CefBrowser> /*browser*/,
+                                        CefRefPtr<CefFrame> /*frame*/,
+                                        CefRefPtr<CefContextMenuParams> params,
+                                        CefRefPtr<CefMenuModel> model) {
+    int flags = params->GetTypeFlags();
+    if ((flags & (CM_TYPEFLAG_PAGE | CM_TYPEFLAG_FRAME)) == 0)
+        return;
+    BuildClientMenu(flags, DebugMarkerExists(), model);
+}
+
+bool SimpleHandler::OnContextMenuCommand(CefRefPtr<CefBrowser> browser,
+                                         CefRefPtr<CefFrame> /*frame*/,
+                                         CefRefPtr<CefContextMenuParams> /*params*/, int commandId,
+                                         cef_event_flags_t /*eventFlags*/) {
+    switch (commandId) {
+        case kCommandRefresh:
+            browser->Reload();
+            return false;
+        case kCommandShowDevTools:
+            OpenDevToolsWindow(browser, CefPoint{0, 0});
+            return true;
+        default:
+            // Every other entry is claimed and does nothing.
+            return true;
+    }
+}
+
+void SimpleHandler::OpenDevToolsWindow(CefRefPtr<CefBrowser> browser, const CefPoint& inspectAt) {
+    CefRefPtr<CefBrowserHost> host = browser->GetHost();
+    CefWindowInfo windowInfo;
+    windowInfo.SetAsPopup(host->GetWindowHandle(), "DevTools");
+    CefBrowserSettings settings;
+    host->ShowDevTools(windowInfo, this, settings, inspectAt);
+}
+
+// Downloads --------------------------------------------------------------------------
+
+void SimpleHandler::OnBeforeDownload(CefRefPtr<CefBrowser> /*browser*/,
+                                     CefRefPtr<CefDownloadItem> /*downloadItem*/,
+                                     const CefString& suggestedName,
+                                     CefRefPtr<CefBeforeDownloadCallback> callback) {
+    // The user chooses where, starting from the suggested name.
+    callback->Continue(suggestedName, true);
+}

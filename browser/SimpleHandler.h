@@ -1,0 +1,81 @@
+// The browser client of the process: one object serves every browser. It keeps the main
+// browser and the open popups, shows its own page for failed loads, replaces the context
+// menu with its own, and lets every download go through the save dialog.
+#pragma once
+
+#include <list>
+#include <string>
+
+#include "runtime/cef_client.h"
+
+// Command ids of the client's context menu.
+enum ClientMenuCommand { kCommandRefresh = 0, kCommandShowDevTools = 1 };
+
+class SimpleHandler : public CefClient,
+                      public CefContextMenuHandler,
+                      public CefDownloadHandler,
+                      public CefLifeSpanHandler,
+                      public CefLoadHandler {
+public:
+    SimpleHandler();
+    ~SimpleHandler() override;
+
+    // CefClient
+    CefRefPtr<CefContextMenuHandler> GetContextMenuHandler() override { return this; }
+    CefRefPtr<CefDownloadHandler> GetDownloadHandler() override { return this; }
+    CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
+    CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
+
+    // CefContextMenuHandler
+    void OnBeforeContextMenu(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                             CefRefPtr<CefContextMenuParams> params,
+                             CefRefPtr<CefMenuModel> model) override;
+    bool OnContextMenuCommand(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                              CefRefPtr<CefContextMenuParams> params, int commandId,
+                              cef_event_flags_t eventFlags) override;
+
+    // CefDownloadHandler
+    void OnBeforeDownload(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> downloadItem,
+                          const CefString& suggestedName,
+                          CefRefPtr<CefBeforeDownloadCallback> callback) override;
+
+    // CefLifeSpanHandler
+    void OnAfterCreated(CefRefPtr<CefBrowser> browser) override;
+    bool DoClose(CefRefPtr<CefBrowser> browser) override;
+    void OnBeforeClose(CefRefPtr<CefBrowser> browser) override;
+
+    // CefLoadHandler
+    void OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, ErrorCode errorCode,
+                     const CefString& errorText, const CefString& failedUrl) override;
+
+    // The main browser; empty before it exists and after it has closed. Any thread.
+    CefRefPtr<CefBrowser> GetMainBrowser();
+    // Opens the developer tools for browser in a window of their own.
+    void OpenDevToolsWindow(CefRefPtr<CefBrowser> browser, const CefPoint& inspectAt);
+
+    // The open popups in creation order (runtime UI thread only).
+    const std::list<CefRefPtr<CefBrowser>>& PopupBrowsers() const { return m_popupBrowsers; }
+    // Browsers of the process created and not yet closed (runtime UI thread only).
+    static int BrowserCount();
+
+private:
+    int m_mainBrowserId = 0;
+    std::list<CefRefPtr<CefBrowser>> m_popupBrowsers;
+    CefLock m_lock;
+    CefRefPtr<CefBrowser> m_mainBrowser;
+    IMPLEMENT_REFCOUNTING(SimpleHandler);
+};
+
+// The process's browser client; set when the main frame is created.
+extern CefRefPtr<SimpleHandler> g_browserClient;
+
+// text with & < > " written as character references.
+std::string HtmlEscape(const std::string& text);
+// The page shown in place of a failed load (UTF-8).
+std::string LoadErrorPage(const std::string& failedUrl, const std::string& errorText,
+                          int errorCode);
+// True while a file or folder named debug is in the current working directory.
+bool DebugMarkerExists();
+// Fills model with the client's menu for a target of typeFlags; a target that is neither
+// a page nor a frame keeps the runtime's menu.
+void BuildClientMenu(int typeFlags, bool debugMarker, CefRefPtr<CefMenuModel> model);

@@ -1,0 +1,175 @@
+#include "runtime/qt/ContextMenu.h"
+
+#include <QMenu>
+#include <QTimer>
+#include <QWebEngineContextMenuRequest>
+#include <QWebEngineView>
+#include <memory>
+#include <vector>
+
+#include "runtime/qt/Browser.h"
+#include "runtime/qt/Page.h"
+
+namespace cefqt {
+namespace {
+
+CefString S(const QString& s) {
+    return CefString(s.toStdU16String());
+}
+
+constexpr int kSeparatorId = -1;
+
+// What the target was, read once while the engine's request is valid.
+class ContextMenuParams : public CefContextMenuParams {
+public:
+    explicit ContextMenuParams(const QWebEngineContextMenuRequest* request)
+        : m_flags(ContextMenuTypeFlags(request)) {
+        if (!request)
+            return;
+        m_x = request->position().x();
+        m_y = request->position().y();
+        m_linkUrl = S(request->linkUrl().toString());
+        m_sourceUrl = S(request->mediaUrl().toString());
+        m_selection = S(request->selectedText());
+        m_editable = request->isContentEditable();
+    }
+    int GetXCoord() override { return m_x; }
+    int GetYCoord() override { return m_y; }
+    TypeFlags GetTypeFlags() override { return static_cast<TypeFlags>(m_flags); }
+    CefString GetLinkUrl() override { return m_linkUrl; }
+    CefString GetSourceUrl() override { return m_sourceUrl; }
+    CefString GetSelectionText() override { return m_selection; }
+    bool IsEditable() override { return m_editable; }
+
+private:
+    int m_flags;
+    int m_x = 0, m_y = 0;
+    CefString m_linkUrl, m_sourceUrl, m_selection;
+    bool m_editable = false;
+    IMPLEMENT_REFCOUNTING(ContextMenuParams);
+};
+
+// The entries of one menu, in order.
+class MenuModel : public CefMenuModel {
+public:
+    struct Item {
+        int commandId;
+        CefString label;
+    };
+    bool Clear() override {
+        m_items.clear();
+        return true;
+    }
+    int GetCount() override { return static_cast<int>(m_items.size()); }
+    bool AddItem(int commandId, const CefString& label) override {
+        m_items.push_back({commandId, label});
+        return true;
+    }
+    bool AddSeparator() override {
+        m_items.push_back({kSeparatorId, CefString()});
+        return true;
+    }
+    int GetCommandIdAt(int index) override { return valid(index) ? m_items[index].commandId : -1; }
+    CefString GetLabelAt(int index) override {
+        return valid(index) ? m_items[index].label : CefString();
+    }
+    const std::vector<Item>& items() const { return m_items; }
+
+private:
+    bool valid(int index) const { return index >= 0 && index < static_cast<int>(m_items.size()); }
+    std::vector<Item> m_items;
+    IMPLEMENT_REFCOUNTING(MenuModel);
+};
+
+// The engine's standard entries for the target, as numbered commands.
+void AddEngineEntries(QWebEngineView* view, MenuModel* model) {
+    std::unique_ptr<QMenu> standard(view->createStandardContextMenu());
+    for (QAction* action : standard->actions()) {
+        if (action->isSeparator()) {
+            model->AddSeparator();
+            continue;
+        }
+        for (int wa = 0; wa < QWebEnginePage::WebActionCount; ++wa) {
+            if (view->pageAction(static_cast<QWebEnginePage::WebAction>(wa)) == action) {
+                model->AddItem(kEngineCommandFirst + wa, S(action->text()));
+                break;
+            }
+        }
+    }
+}
+
+bool IsEngineCommand(int commandId) {
+    return commandId >= kEngineCommandFirst &&
+           commandId < kEngineCommandFirst + QWebEnginePage::WebActionCount;
+}
+
+}  // namespace
+
+int ContextMenuTypeFlags(const QWebEngineContextMenuRequest* request) {
+    int flags = CM_TYPEFLAG_PAGE;
+    if (!request)
+        return flags;
+    if (!request->linkUrl().isEmpty())
+        flags |= CM_TYPEFLAG_LINK;
+    if (request->mediaType() != QWebEngineContextMenuRequest::MediaTypeNone)
+        flags |= CM_TYPEFLAG_MEDIA;
+    if (!request->selectedText().isEmpty())
+        flags |= CM_TYPEFLAG_SELECTION;
+    if (request->isContentEditable())
+        flags |= CM_TYPEFLAG_EDITABLE;
+    return flags;
+}
+
+void ShowContextMenu(BrowserImpl* browser, QWebEngineView* view,
+                     const QWebEngineContextMenuRequest* request, const QPoint& globalPos) {
+    if (browser->isClosed())
+        return;
+    CefRefPtr<CefClient> client = browser->client();
+    CefRefPtr<CefContextMenuHandler> handler = client ? client->GetContextMenuHandler() : nullptr;
+    CefRefPtr<CefContextMenuParams> params = new ContextMenuParams(request);
+    CefRefPtr<MenuModel> model = new MenuModel;
+    if (request)
+        AddEngineEntries(view, model.get());  // the engine offers entries for a target it described
+    CefRefPtr<CefBrowser> self = browser;
+    CefRefPtr<CefFrame> frame = browser->GetMainFrame();
+    if (handler)
+        handler->OnBeforeContextMenu(self, frame, params, model.get());
+    if (model->GetCount() == 0)
+        return;  // the client wants no menu
+
+    auto* menu = new QMenu(view);
+    for (const MenuModel::Item& item : model->items()) {
+        if (item.commandId == kSeparatorId) {
+            menu->addSeparator();
+            continue;
+        }
+        // Labels keep their '&': it marks the mnemonic.
+        QAction* action = menu->addAction(QString::fromStdU16String(item.label.ToString16()));
+        int commandId = item.commandId;
+        if (IsEngineCommand(commandId))
+            action->setEnabled(view->pageAction(static_cast<QWebEnginePage::WebAction>(
+                                                    commandId - kEngineCommandFirst))
+                                   ->isEnabled());
+        QObject::connect(action, &QAction::triggered, view, [=] {
+            if (browser->isClosed())
+                return;
+            bool claimed =
+                handler && handler->OnContextMenuCommand(self, frame, params, commandId, 0);
+            if (!claimed && IsEngineCommand(commandId) && browser->page())
+                browser->page()->triggerAction(
+                    static_cast<QWebEnginePage::WebAction>(commandId - kEngineCommandFirst));
+        });
+    }
+    // Dismissed after a chosen entry has run: the menu hides before it triggers. The
+    // menu goes however it was hidden.
+    QObject::connect(menu, &QMenu::aboutToHide, view, [=] {
+        menu->deleteLater();
+        QTimer::singleShot(0, view, [=] {
+            if (handler && !browser->isClosed())
+                handler->OnContextMenuDismissed(self, frame);
+        });
+    });
+    menu->popup(globalPos);
+}
+
+}  // namespace cefqt

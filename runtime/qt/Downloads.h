@@ -1,0 +1,24 @@
+// Downloads of a profile: each one the engine starts is put to the client of the browser
+// it came from, which lets it go on (optionally through a save dialog) or not.
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWebEngineProfile;
+class QWidget;
+
+namespace cefqt {
+
+// Hands every download of the profile to the client of its browser.
+void HandleDownloads(QWebEngineProfile* profile);
+
+// The save dialog: proposes proposedPath and returns the path the user chose, or an
+// empty string when the user cancelled.
+QString AskSavePath(QWidget* parent, const QString& proposedPath);
+
+// Test seam: while set, AskSavePath returns what answer returns instead of showing the
+// dialog (empty: cancelled). Pass nullptr to show the dialog again.
+void SetSaveDialogAnswerForTesting(std::function<QString(const QString& proposedPath)> answer);
+
+}  // namespace cefqt

@@ -1,0 +1,31 @@
+// The page of one browser: turns the engine's page events (failed loads, windows the page
+// opens, its own close request) into the client's handler calls.
+#pragma once
+
+#include <QWebEnginePage>
+
+class QWebEngineLoadingInfo;
+class QWebEngineNewWindowRequest;
+
+namespace cefqt {
+
+class BrowserImpl;
+
+class Page : public QWebEnginePage {
+    Q_OBJECT
+public:
+    Page(QWebEngineProfile* profile, BrowserImpl* browser);
+    BrowserImpl* browser() const { return m_browser; }
+
+    // The network error code of a finished load; 0 for a load that succeeded or that
+    // ended with an HTTP status only.
+    static int NetErrorCode(const QWebEngineLoadingInfo& info);
+
+private:
+    void OnLoadingChanged(const QWebEngineLoadingInfo& info);
+    void OnNewWindowRequested(QWebEngineNewWindowRequest& request);
+
+    BrowserImpl* m_browser;  // outlives the page
+};
+
+}  // namespace cefqt

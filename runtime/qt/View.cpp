@@ -1,0 +1,62 @@
+#include "runtime/qt/View.h"
+
+#include <QChildEvent>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+
+#include "runtime/qt/Browser.h"
+#include "runtime/qt/ContextMenu.h"
+
+namespace cefqt {
+
+View::View(BrowserImpl* browser, QWidget* parent) : QWebEngineView(parent), m_browser(browser) {}
+
+View::~View() {
+    // Tools and the page they inspect part before either loses its window; the engine
+    // refuses to put away a page whose tools are still attached.
+    if (QWebEnginePage* p = page()) {
+        if (p->inspectedPage())
+            p->setInspectedPage(nullptr);
+        if (p->devToolsPage())
+            p->setDevToolsPage(nullptr);
+    }
+}
+
+bool View::event(QEvent* event) {
+    // The engine draws into a child widget, which receives the mouse.
+    if (event->type() == QEvent::ChildAdded) {
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType())
+            child->installEventFilter(this);
+    }
+    return QWebEngineView::event(event);
+}
+
+bool View::eventFilter(QObject* watched, QEvent* event) {
+    if (m_menuOnRightClick && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+        // No engine description of the target exists here: the menu is the page's.
+        ShowContextMenu(m_browser, this, nullptr,
+                        static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
+    }
+    return QWebEngineView::eventFilter(watched, event);
+}
+
+void View::contextMenuEvent(QContextMenuEvent* event) {
+    // The engine's description of the target is valid only during this call.
+    ShowContextMenu(m_browser, this, lastContextMenuRequest(), event->globalPos());
+}
+
+void View::closeEvent(QCloseEvent* event) {
+    // A top-level browser window: the client may take the closing over.
+    CefRefPtr<CefClient> client = m_browser->client();
+    CefRefPtr<CefLifeSpanHandler> handler = client ? client->GetLifeSpanHandler() : nullptr;
+    if (isWindow() && handler && handler->DoClose(m_browser)) {
+        event->ignore();
+        return;
+    }
+    QWebEngineView::closeEvent(event);
+}
+
+}  // namespace cefqt

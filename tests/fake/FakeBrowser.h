@@ -1,0 +1,136 @@
+// Browsers, hosts, frames, menus and download callbacks without an engine: each records
+// what the client asks of it.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "runtime/cef_client.h"
+
+namespace fake {
+
+class FakeBrowser;
+
+class FakeHost : public CefBrowserHost {
+public:
+    struct DevToolsRequest {
+        CefWindowInfo windowInfo;
+        CefRefPtr<CefClient> client;
+        CefPoint inspectAt;
+    };
+    explicit FakeHost(FakeBrowser* browser) : m_browser(browser) {}
+    CefRefPtr<CefBrowser> GetBrowser() override;
+    cef_window_handle_t GetWindowHandle() override { return windowHandle; }
+    void SetFocus(bool focus) override { focusCalls.push_back(focus); }
+    void Invalidate(cef_paint_element_type_t) override { ++invalidateCalls; }
+    void ShowDevTools(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
+                      const CefBrowserSettings&, const CefPoint& inspectAt) override {
+        devToolsRequests.push_back({windowInfo, client, inspectAt});
+    }
+    void Detach() { m_browser = nullptr; }
+
+    cef_window_handle_t windowHandle = nullptr;
+    std::vector<bool> focusCalls;
+    int invalidateCalls = 0;
+    std::vector<DevToolsRequest> devToolsRequests;
+
+private:
+    FakeBrowser* m_browser;  // cleared when the browser goes
+    IMPLEMENT_REFCOUNTING(FakeHost);
+};
+
+class FakeFrame : public CefFrame {
+public:
+    bool IsMain() override { return true; }
+    CefString GetURL() override { return url; }
+    void LoadURL(const CefString& u) override { loadedUrls.push_back(u.ToString()); }
+    void LoadString(const CefString& html, const CefString& u) override {
+        loadedStrings.push_back({html.ToString(), u.ToString16()});
+    }
+
+    CefString url;
+    std::vector<std::string> loadedUrls;
+    std::vector<std::pair<std::string, std::u16string>> loadedStrings;  // (page, url)
+
+private:
+    IMPLEMENT_REFCOUNTING(FakeFrame);
+};
+
+class FakeBrowser : public CefBrowser {
+public:
+    FakeBrowser(int id, bool popup);
+    ~FakeBrowser() override { host->Detach(); }
+    CefRefPtr<CefBrowserHost> GetHost() override { return host.get(); }
+    int GetIdentifier() override { return m_id; }
+    bool IsPopup() override { return m_popup; }
+    bool IsSame(CefRefPtr<CefBrowser> that) override {
+        return that && that->GetIdentifier() == m_id;
+    }
+    CefRefPtr<CefFrame> GetMainFrame() override { return frame.get(); }
+    void Reload() override { ++reloadCalls; }
+
+    CefRefPtr<FakeHost> host;
+    CefRefPtr<FakeFrame> frame = new FakeFrame;
+    int reloadCalls = 0;
+
+private:
+    const int m_id;
+    const bool m_popup;
+    IMPLEMENT_REFCOUNTING(FakeBrowser);
+};
+
+class FakeMenuModel : public CefMenuModel {
+public:
+    bool Clear() override {
+        items.clear();
+        ++clearCalls;
+        return true;
+    }
+    int GetCount() override { return static_cast<int>(items.size()); }
+    bool AddItem(int commandId, const CefString& label) override {
+        items.push_back({commandId, label.ToString()});
+        return true;
+    }
+    bool AddSeparator() override {
+        items.push_back({-1, ""});
+        return true;
+    }
+    int GetCommandIdAt(int index) override { return items.at(index).first; }
+    CefString GetLabelAt(int index) override { return items.at(index).second; }
+
+    std::vector<std::pair<int, std::string>> items;
+    int clearCalls = 0;
+
+private:
+    IMPLEMENT_REFCOUNTING(FakeMenuModel);
+};
+
+class FakeParams : public CefContextMenuParams {
+public:
+    explicit FakeParams(int typeFlags) : flags(typeFlags) {}
+    int GetXCoord() override { return 0; }
+    int GetYCoord() override { return 0; }
+    TypeFlags GetTypeFlags() override { return static_cast<TypeFlags>(flags); }
+    CefString GetLinkUrl() override { return {}; }
+    CefString GetSourceUrl() override { return {}; }
+    CefString GetSelectionText() override { return {}; }
+    bool IsEditable() override { return false; }
+    int flags;
+
+private:
+    IMPLEMENT_REFCOUNTING(FakeParams);
+};
+
+class FakeDownloadCallback : public CefBeforeDownloadCallback {
+public:
+    void Continue(const CefString& path, bool showDialog) override {
+        calls.push_back({path.ToString16(), showDialog});
+    }
+    std::vector<std::pair<std::u16string, bool>> calls;
+
+private:
+    IMPLEMENT_REFCOUNTING(FakeDownloadCallback);
+};
+
+}  // namespace fake

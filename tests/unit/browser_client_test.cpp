@@ -1,0 +1,396 @@
+// The browser client against the fake runtime: life span, handler getters, the error
+// page, the context menu and downloads.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "browser/SimpleHandler.h"
+#include "tests/fake/FakeBrowser.h"
+#include "tests/fake/FakeRuntime.h"
+
+namespace {
+
+using fake::FakeBrowser;
+
+CefRefPtr<FakeBrowser> MakeBrowser(int id, bool popup) {
+    return new FakeBrowser(id, popup);
+}
+
+std::vector<int> Ids(const std::list<CefRefPtr<CefBrowser>>& list) {
+    std::vector<int> ids;
+    for (const auto& b : list)
+        ids.push_back(b->GetIdentifier());
+    return ids;
+}
+
+class LifeSpanTest : public testing::Test {
+protected:
+    void SetUp() override {
+        fake::State().Reset();
+        ASSERT_EQ(SimpleHandler::BrowserCount(), 0);
+    }
+    void TearDown() override { EXPECT_EQ(SimpleHandler::BrowserCount(), 0); }
+    CefRefPtr<SimpleHandler> handler = new SimpleHandler;
+};
+
+}  // namespace
+
+TEST_F(LifeSpanTest, FirstBrowserBecomesMainWhateverItIs) {
+    for (bool popup : {false, true}) {
+        SCOPED_TRACE(popup ? "popup" : "not a popup");
+        CefRefPtr<SimpleHandler> client = new SimpleHandler;
+        auto first = MakeBrowser(7, popup);
+        EXPECT_FALSE(client->GetMainBrowser());
+        client->OnAfterCreated(first.get());
+        EXPECT_EQ(client->GetMainBrowser().get(), first.get());
+        EXPECT_TRUE(client->PopupBrowsers().empty());
+        EXPECT_TRUE(fake::State().pendingTasks.empty());  // the main browser is not focused
+        EXPECT_EQ(SimpleHandler::BrowserCount(), 1);
+        client->OnBeforeClose(first.get());
+        EXPECT_FALSE(client->GetMainBrowser());
+        EXPECT_EQ(SimpleHandler::BrowserCount(), 0);
+    }
+}
+
+TEST_F(LifeSpanTest, PopupsAreListedInOrderAndFocusedAfterTheCallReturns) {
+    auto main = MakeBrowser(1, false), p1 = MakeBrowser(2, true), p2 = MakeBrowser(3, true);
+    handler->OnAfterCreated(main.get());
+    handler->OnAfterCreated(p1.get());
+    // The focus is a task of its own, not part of the callback.
+    EXPECT_TRUE(p1->host->focusCalls.empty());
+    EXPECT_EQ(fake::State().pendingTasks.size(), 1u);
+    handler->OnAfterCreated(p2.get());
+    EXPECT_EQ(fake::State().RunPendingTasks(), 2);
+    EXPECT_EQ(p1->host->focusCalls, std::vector<bool>{true});
+    EXPECT_EQ(p2->host->focusCalls, std::vector<bool>{true});
+    EXPECT_TRUE(main->host->focusCalls.empty());
+    EXPECT_EQ(Ids(handler->PopupBrowsers()), (std::vector<int>{2, 3}));
+    EXPECT_EQ(SimpleHandler::BrowserCount(), 3);
+    EXPECT_EQ(handler->GetMainBrowser().get(), main.get());
+    for (auto& b : {p2, p1, main})
+        handler->OnBeforeClose(b.get());
+}
+
+TEST_F(LifeSpanTest, ALaterNonPopupIsCountedButNotRecorded) {
+    auto main = MakeBrowser(1, false), other = MakeBrowser(2, false);
+    handler->OnAfterCreated(main.get());
+    handler->OnAfterCreated(other.get());
+    EXPECT_EQ(SimpleHandler::BrowserCount(), 2);
+    EXPECT_EQ(handler->GetMainBrowser().get(), main.get());
+    EXPECT_TRUE(handler->PopupBrowsers().empty());
+    EXPECT_TRUE(fake::State().pendingTasks.empty());
+    handler->OnBeforeClose(other.get());
+    EXPECT_EQ(handler->GetMainBrowser().get(), main.get());  // not the main browser's id
+    handler->OnBeforeClose(main.get());
+}
+
+TEST_F(LifeSpanTest, ClosingTheMainBrowserLeavesPopupsAndDoesNotQuit) {
+    auto main = MakeBrowser(1, false), popup = MakeBrowser(2, true);
+    handler->OnAfterCreated(main.get());
+    handler->OnAfterCreated(popup.get());
+    handler->OnBeforeClose(main.get());
+    EXPECT_FALSE(handler->GetMainBrowser());
+    EXPECT_EQ(Ids(handler->PopupBrowsers()), std::vector<int>{2});
+    EXPECT_EQ(SimpleHandler::BrowserCount(), 1);
+    EXPECT_EQ(fake::State().quitMessageLoopCalls, 0);
+    // The handler let the main browser go: only this test holds it now.
+    EXPECT_TRUE(main->HasOneRef());
+    handler->OnBeforeClose(popup.get());
+    EXPECT_EQ(fake::State().quitMessageLoopCalls, 1);
+}
+
+TEST_F(LifeSpanTest, ClosingOneOfTwoPopupsRemovesExactlyThatOne) {
+    struct Case {
+        int close;
+        std::vector<int> left;
+    };
+    for (const Case& c : {Case{2, {3}}, Case{3, {2}}}) {
+        SCOPED_TRACE(c.close);
+        CefRefPtr<SimpleHandler> client = new SimpleHandler;
+        auto main = MakeBrowser(1, false), p2 = MakeBrowser(2, true), p3 = MakeBrowser(3, true);
+        for (auto& b : {main, p2, p3})
+            client->OnAfterCreated(b.get());
+        FakeBrowser* closing = (c.close == 2 ? p2 : p3).get();
+        FakeBrowser* staying = (c.close == 2 ? p3 : p2).get();
+        client->OnBeforeClose(closing);
+        EXPECT_EQ(Ids(client->PopupBrowsers()), c.left);
+        EXPECT_TRUE(closing->HasOneRef());  // the entry was released
+        EXPECT_FALSE(staying->HasOneRef());
+        client->OnBeforeClose(staying);
+        client->OnBeforeClose(main.get());
+        fake::State().RunPendingTasks();
+    }
+}
+
+TEST_F(LifeSpanTest, ClosingAPopupTheListDoesNotHoldChangesNothing) {
+    CefRefPtr<SimpleHandler> other = new SimpleHandler;
+    auto otherMain = MakeBrowser(50, true);
+    other->OnAfterCreated(otherMain.get());  // served by another client
+    auto main = MakeBrowser(1, false), popup = MakeBrowser(2, true);
+    handler->OnAfterCreated(main.get());
+    handler->OnAfterCreated(popup.get());
+    handler->OnBeforeClose(otherMain.get());
+    EXPECT_EQ(Ids(handler->PopupBrowsers()), std::vector<int>{2});
+    EXPECT_EQ(handler->GetMainBrowser().get(), main.get());
+    handler->OnBeforeClose(popup.get());
+    handler->OnBeforeClose(main.get());
+    fake::State().RunPendingTasks();
+}
+
+TEST_F(LifeSpanTest, QuitIsAskedExactlyOncePerReturnToZero) {
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        auto main = MakeBrowser(10 * round, false), popup = MakeBrowser(10 * round + 1, true);
+        handler->OnAfterCreated(main.get());
+        handler->OnAfterCreated(popup.get());
+        handler->OnBeforeClose(popup.get());
+        EXPECT_EQ(fake::State().quitMessageLoopCalls, round - 1);
+        handler->OnBeforeClose(main.get());
+        EXPECT_EQ(SimpleHandler::BrowserCount(), 0);
+        EXPECT_EQ(fake::State().quitMessageLoopCalls, round);
+        fake::State().RunPendingTasks();
+    }
+}
+
+TEST_F(LifeSpanTest, TheHandlerIsReleasedWithItsLastReference) {
+    CefRefPtr<SimpleHandler> client = new SimpleHandler;
+    EXPECT_TRUE(client->HasOneRef());
+    {
+        CefRefPtr<CefLifeSpanHandler> face = client->GetLifeSpanHandler();
+        EXPECT_FALSE(client->HasOneRef());
+    }
+    EXPECT_TRUE(client->HasOneRef());
+    auto main = MakeBrowser(1, false);
+    client->OnAfterCreated(main.get());
+    EXPECT_FALSE(main->HasOneRef());
+    client = nullptr;  // the destructor lets the main browser go
+    EXPECT_TRUE(main->HasOneRef());
+    // Bring the process-wide count back; a new client sees this browser close.
+    CefRefPtr<SimpleHandler> other = new SimpleHandler;
+    other->OnBeforeClose(main.get());
+}
+
+TEST(SimpleHandlerTest, GettersAreTheObjectItselfOrNone) {
+    CefRefPtr<SimpleHandler> client = new SimpleHandler;
+    SimpleHandler* self = client.get();
+    EXPECT_EQ(dynamic_cast<SimpleHandler*>(client->GetContextMenuHandler().get()), self);
+    EXPECT_EQ(dynamic_cast<SimpleHandler*>(client->GetDownloadHandler().get()), self);
+    EXPECT_EQ(dynamic_cast<SimpleHandler*>(client->GetLifeSpanHandler().get()), self);
+    EXPECT_EQ(dynamic_cast<SimpleHandler*>(client->GetLoadHandler().get()), self);
+    EXPECT_FALSE(client->GetDialogHandler());
+    EXPECT_FALSE(client->GetDisplayHandler());
+    EXPECT_FALSE(client->GetDragHandler());
+    EXPECT_FALSE(client->GetFocusHandler());
+    EXPECT_FALSE(client->GetGeolocationHandler());
+    EXPECT_FALSE(client->GetJSDialogHandler());
+    EXPECT_FALSE(client->GetKeyboardHandler());
+    EXPECT_FALSE(client->GetRenderHandler());
+    EXPECT_FALSE(client->GetRequestHandler());
+    EXPECT_FALSE(client->OnProcessMessageReceived(nullptr, PID_RENDERER, nullptr));
+    // Life-span defaults: popups allowed, the runtime closes windows itself.
+    CefWindowInfo info;
+    CefRefPtr<CefClient> popupClient = client.get();
+    CefBrowserSettings settings;
+    EXPECT_FALSE(client->OnBeforePopup(nullptr, nullptr, "http://127.0.0.1/", "", {}, info,
+                                       popupClient, settings, nullptr));
+    EXPECT_EQ(popupClient.get(), static_cast<CefClient*>(self));
+    popupClient = nullptr;
+    EXPECT_FALSE(client->DoClose(nullptr));
+    EXPECT_FALSE(client->RunModal(nullptr));
+    EXPECT_TRUE(client->HasOneRef());
+}
+
+// Load errors --------------------------------------------------------------------------
+
+namespace {
+
+// The page OnLoadError shows for the arguments, or nothing.
+std::vector<std::pair<std::string, std::u16string>> ShownFor(int code, const CefString& text,
+                                                             const CefString& url) {
+    CefRefPtr<SimpleHandler> client = new SimpleHandler;
+    auto browser = MakeBrowser(1, false);
+    client->OnLoadError(browser.get(), browser->frame.get(), static_cast<ErrorCode>(code), text,
+                        url);
+    return browser->frame->loadedStrings;
+}
+
+}  // namespace
+
+TEST(LoadErrorTest, PageForAFailedLoadByteForByte) {
+    auto shown = ShownFor(-105, "", "http://no-such-host.test/");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first,
+              "<html><body bgcolor=\"white\"><h2>Failed to load URL http://no-such-host.test/ "
+              "with error  (-105).</h2></body></html>");
+    EXPECT_EQ(shown[0].second, u"http://no-such-host.test/");
+}
+
+TEST(LoadErrorTest, MarkupInAddressAndTextIsWrittenAsReferences) {
+    auto shown = ShownFor(-102, "a<b>&\"c\"", "http://127.0.0.1/?q=<script>&x=\"1\"");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].first,
+              "<html><body bgcolor=\"white\"><h2>Failed to load URL "
+              "http://127.0.0.1/?q=&lt;script&gt;&amp;x=&quot;1&quot; with error "
+              "a&lt;b&gt;&amp;&quot;c&quot; (-102).</h2></body></html>");
+    EXPECT_EQ(HtmlEscape("plain 'text' \xE2\x82\xAC"), "plain 'text' \xE2\x82\xAC");
+}
+
+TEST(LoadErrorTest, AbortedLoadShowsNothing) {
+    EXPECT_TRUE(ShownFor(ERR_ABORTED, "net::ERR_ABORTED", "http://127.0.0.1/file.bin").empty());
+}
+
+TEST(LoadErrorTest, HugeAndMalformedAddressesStillBuildAPage) {
+    std::u16string huge = u"http://127.0.0.1/" + std::u16string(100 * 1024, u'&');
+    auto shown = ShownFor(-324, "x", CefString(huge));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].second, huge);
+    EXPECT_NE(shown[0].first.find("/&amp;&amp;&amp;"), std::string::npos);
+    EXPECT_GT(shown[0].first.size(), 5u * 100 * 1024);
+
+    std::u16string lone = u"http://127.0.0.1/a";
+    lone += char16_t(0xD800);  // high surrogate without its pair
+    lone += u"b";
+    lone += char16_t(0xDC00);  // low surrogate alone
+    shown = ShownFor(-2, CefString(std::u16string(1, char16_t(0xDFFF))), CefString(lone));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].first.find("http://127.0.0.1/a\xEF\xBF\xBD"
+                                  "b\xEF\xBF\xBD with error "
+                                  "\xEF\xBF\xBD (-2)"),
+              std::string::npos);
+    EXPECT_EQ(shown[0].second, lone);  // the address is handed back as received
+}
+
+// Context menu ---------------------------------------------------------------------------
+
+namespace {
+
+class ContextMenuTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_previous = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    }
+    void TearDown() override { QDir::setCurrent(m_previous); }
+
+    // The labels of the menu the client builds for a target of flags over a model that
+    // holds the runtime's own entries.
+    std::vector<std::pair<int, std::string>> MenuFor(int flags) {
+        CefRefPtr<fake::FakeMenuModel> model = new fake::FakeMenuModel;
+        model->AddItem(100, "&Back");
+        model->AddSeparator();
+        model->AddItem(113, "Copy link address");
+        auto browser = MakeBrowser(1, false);
+        handler->OnBeforeContextMenu(browser.get(), browser->frame.get(),
+                                     new fake::FakeParams(flags), model.get());
+        return model->items;
+    }
+    QString Marker() const { return m_dir.filePath(QStringLiteral("debug")); }
+
+    CefRefPtr<SimpleHandler> handler = new SimpleHandler;
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
+
+using Items = std::vector<std::pair<int, std::string>>;
+const Items kOrdinaryMenu = {{0, "Refresh"}};
+const Items kDebugMenu = {{0, "Refresh"}, {1, "&Show DevTools"}};
+
+}  // namespace
+
+TEST_F(ContextMenuTest, MarkerAsFileOrFolderAddsTheToolsEntry) {
+    EXPECT_EQ(MenuFor(CM_TYPEFLAG_PAGE), kOrdinaryMenu);
+    {
+        QFile file(Marker());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(MenuFor(CM_TYPEFLAG_PAGE), kDebugMenu);
+    ASSERT_TRUE(QFile::remove(Marker()));
+    EXPECT_EQ(MenuFor(CM_TYPEFLAG_PAGE), kOrdinaryMenu);
+    ASSERT_TRUE(QDir().mkdir(Marker()));
+    EXPECT_EQ(MenuFor(CM_TYPEFLAG_FRAME), kDebugMenu);
+    // Another name, or a marker somewhere else, does not count.
+    ASSERT_TRUE(QDir().rmdir(Marker()));
+    QFile other(m_dir.filePath(QStringLiteral("debug.txt")));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    EXPECT_FALSE(DebugMarkerExists());
+}
+
+TEST_F(ContextMenuTest, PageOrFrameFlagReplacesTheRuntimeMenuWhateverElseTheTargetIs) {
+    const Items runtimeMenu = {{100, "&Back"}, {-1, ""}, {113, "Copy link address"}};
+    struct Case {
+        int flags;
+        const Items& expected;
+    };
+    const Case cases[] = {
+        {CM_TYPEFLAG_PAGE, kOrdinaryMenu},
+        {CM_TYPEFLAG_FRAME, kOrdinaryMenu},
+        {CM_TYPEFLAG_PAGE | CM_TYPEFLAG_LINK, kOrdinaryMenu},
+        {CM_TYPEFLAG_PAGE | CM_TYPEFLAG_MEDIA, kOrdinaryMenu},
+        {CM_TYPEFLAG_PAGE | CM_TYPEFLAG_SELECTION | CM_TYPEFLAG_EDITABLE, kOrdinaryMenu},
+        {CM_TYPEFLAG_NONE, runtimeMenu},
+        {CM_TYPEFLAG_LINK | CM_TYPEFLAG_MEDIA | CM_TYPEFLAG_SELECTION | CM_TYPEFLAG_EDITABLE,
+         runtimeMenu},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        EXPECT_EQ(MenuFor(c.flags), c.expected);
+    }
+    // The builder on an empty model does not clear it first.
+    CefRefPtr<fake::FakeMenuModel> empty = new fake::FakeMenuModel;
+    BuildClientMenu(CM_TYPEFLAG_PAGE, true, empty.get());
+    EXPECT_EQ(empty->clearCalls, 0);
+    EXPECT_EQ(empty->items, kDebugMenu);
+}
+
+TEST_F(ContextMenuTest, CommandsReloadOpenToolsOrAreClaimed) {
+    fake::State().Reset();
+    auto browser = MakeBrowser(4, false);
+    browser->host->windowHandle = reinterpret_cast<QWidget*>(0x1234);
+    CefRefPtr<CefContextMenuParams> params = new fake::FakeParams(CM_TYPEFLAG_PAGE);
+
+    EXPECT_FALSE(handler->OnContextMenuCommand(browser.get(), browser->frame.get(), params, 0, 0));
+    EXPECT_EQ(browser->reloadCalls, 1);
+    EXPECT_TRUE(browser->host->devToolsRequests.empty());
+
+    EXPECT_TRUE(handler->OnContextMenuCommand(browser.get(), browser->frame.get(), params, 1, 0));
+    ASSERT_EQ(browser->host->devToolsRequests.size(), 1u);
+    const auto& request = browser->host->devToolsRequests[0];
+    EXPECT_EQ(request.windowInfo.style, 0x16CF0000u);
+    EXPECT_EQ(request.windowInfo.ex_style, 0u);
+    EXPECT_EQ(static_cast<uint32_t>(request.windowInfo.x), 0x80000000u);
+    EXPECT_EQ(static_cast<uint32_t>(request.windowInfo.y), 0x80000000u);
+    EXPECT_EQ(static_cast<uint32_t>(request.windowInfo.width), 0x80000000u);
+    EXPECT_EQ(static_cast<uint32_t>(request.windowInfo.height), 0x80000000u);
+    EXPECT_EQ(request.windowInfo.parent_window, reinterpret_cast<QWidget*>(0x1234));
+    EXPECT_EQ(request.windowInfo.window_name.ToString(), "DevTools");
+    EXPECT_EQ(request.windowInfo.menu, nullptr);
+    EXPECT_EQ(request.windowInfo.windowless_rendering_enabled, 0);
+    EXPECT_EQ(request.client.get(), static_cast<CefClient*>(handler.get()));
+    EXPECT_EQ(request.inspectAt.x, 0);
+    EXPECT_EQ(request.inspectAt.y, 0);
+    EXPECT_EQ(browser->reloadCalls, 1);
+
+    for (int other : {2, 100, 113, -1, 26500}) {
+        EXPECT_TRUE(
+            handler->OnContextMenuCommand(browser.get(), browser->frame.get(), params, other, 0));
+    }
+    EXPECT_EQ(browser->reloadCalls, 1);
+    EXPECT_EQ(browser->host->devToolsRequests.size(), 1u);
+}
+
+// Downloads ------------------------------------------------------------------------------
+
+TEST(DownloadTest, EveryDownloadGoesThroughTheDialogWithTheSuggestedName) {
+    CefRefPtr<SimpleHandler> client = new SimpleHandler;
+    for (const char16_t* name : {u"report.pdf", u"", u"../odd name \u00e9.bin"}) {
+        CefRefPtr<fake::FakeDownloadCallback> callback = new fake::FakeDownloadCallback;
+        client->OnBeforeDownload(nullptr, nullptr, CefString(name), callback.get());
+        ASSERT_EQ(callback->calls.size(), 1u);
+        EXPECT_EQ(callback->calls[0].first, std::u16string(name));
+        EXPECT_TRUE(callback->calls[0].second);
+        EXPECT_TRUE(callback->HasOneRef());  // the client keeps nothing
+    }
+}
