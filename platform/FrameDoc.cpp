@@ -2,6 +2,7 @@
 // the view over the client area, titles, command routing and accelerators.
 #include <QKeySequence>
 #include <QShortcut>
+#include <QWidget>
 
 #include "platform/DocView.h"
 #include "platform/FrameWnd.h"
@@ -19,6 +20,9 @@ std::map<UINT, std::vector<Accelerator>>& AcceleratorTables() {
 }
 
 }  // namespace
+
+const CRuntimeClass CFrameWnd::classCFrameWnd = {"CFrameWnd", nullptr, nullptr};
+const CRuntimeClass CFrameWndEx::classCFrameWndEx = {"CFrameWndEx", nullptr, &CFrameWnd::classCFrameWnd};
 
 void AfxRegisterAccelerator(UINT nTableId, const char* keys, UINT nCommand) {
     AcceleratorTables()[nTableId].push_back({QKeySequence(QString::fromLatin1(keys)), nCommand});

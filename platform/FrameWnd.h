@@ -17,18 +17,13 @@
 
 #include "platform/Wnd.h"
 
+struct CCreateContext;
+struct CRuntimeClass;
+class CDocument;
+class CView;
+
 class QRegion;
 
-// Window styles (kept for the creation parameters; the frame is always frameless).
-constexpr DWORD WS_OVERLAPPED = 0x00000000;
-constexpr DWORD WS_CAPTION = 0x00C00000;
-constexpr DWORD WS_SYSMENU = 0x00080000;
-constexpr DWORD WS_THICKFRAME = 0x00040000;
-constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
-constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
-constexpr DWORD WS_VISIBLE = 0x10000000;
-constexpr DWORD WS_OVERLAPPEDWINDOW =
-    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 
 // A region of window coordinates (right and bottom exclusive).
 class CRgn {
@@ -84,11 +79,36 @@ public:
     // Sends WM_NCCALCSIZE for the current window rectangle and places the client area.
     void RecalcClientArea();
 
+    static const CRuntimeClass classCFrameWnd;
+
+    // Document frames: the window made from a resource id with a creation context; its
+    // client creation makes the view of the context.
+    virtual BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
+                           CCreateContext* pContext);
+    virtual BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext);
+    CWnd* CreateView(CCreateContext* pContext);
+    void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
+    virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
+    // Places the view over the whole client area.
+    virtual void RecalcLayout();
+    CView* GetActiveView() const { return m_pViewActive; }
+    void SetActiveView(CView* pView) { m_pViewActive = pView; }
+
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void PostNcDestroy() override;
+
+    // The frame object deletes itself once its window is gone.
+    BOOL m_bAutoDelete = TRUE;
+    UINT m_nIDHelp = 0;
+
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
 
 private:
     void ApplyMinMaxInfo();
+    CView* m_pViewActive = nullptr;
     std::unique_ptr<QRegion> m_windowRegion;
 };
 
@@ -96,6 +116,7 @@ private:
 // the base of the skinned frame.
 class CFrameWndEx : public CFrameWnd {
 public:
+    static const CRuntimeClass classCFrameWndEx;
     CFrameWndEx() = default;
 };
 
@@ -106,3 +127,6 @@ public:
 LRESULT DefaultFrameHitTest(const CRect& rcWindow, const CRect& rcClient, CPoint pt,
                             BOOL bMaximized);
 constexpr int kFrameSizingGrip = 4;
+
+// Keys that send a command to a frame made from that resource id ("Ctrl+P").
+void AfxRegisterAccelerator(UINT nTableId, const char* keys, UINT nCommand);

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/DocView.h"
 #include "platform/Drawing.h"
 #include "platform/FrameWnd.h"
 #include "skin/DUIButton.h"
@@ -28,6 +29,7 @@ inline constexpr char16_t kSkinAboutButton[] = u"Button.png";
 inline constexpr char16_t kSkinTitle[] = u"ORVANE";
 
 class CSkinFrameWnd : public CFrameWndEx {
+    DECLARE_DYNCREATE(CSkinFrameWnd)
 public:
     CSkinFrameWnd();
     ~CSkinFrameWnd() override;

@@ -1,0 +1,256 @@
+// The main window on the fake runtime: the document template's document, frame and view,
+// the browser request, the view's placement of the browser, the frame's commands, title
+// and looks.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QWidget>
+
+#include "app/MyCommandLineInfo.h"
+#include "app/TesseraApp.h"
+#include "browser/SimpleHandler.h"
+#include "frame/MainFrm.h"
+#include "frame/StartAddress.h"
+#include "frame/TesseraDoc.h"
+#include "frame/TesseraView.h"
+#include "platform/System.h"
+#include "tests/fake/FakeBrowser.h"
+#include "tests/fake/FakeRuntime.h"
+
+namespace {
+
+class TestApp : public CTesseraApp {
+public:
+    using CTesseraApp::InitMainWindow;
+};
+
+std::string Utf8(const CString& s) { return ToUtf8(s); }
+
+class MainFrameTest : public testing::Test {
+protected:
+    void SetUp() override {
+        fake::State().Reset();
+        g_browserClient = nullptr;
+        QSettings(QStringLiteral("Local AppWizard-Generated Applications"), QStringLiteral("ORVANE")).clear();
+        m_previousDir = QDir::currentPath();
+        ASSERT_TRUE(m_dir.isValid());
+        QDir::setCurrent(m_dir.path());
+        ASSERT_TRUE(m_probe.listen(QHostAddress::LocalHost, 0));
+        setenv("TESSERA_PROBE_URL", ("http://127.0.0.1:" + std::to_string(m_probe.serverPort()) + "/").c_str(), 1);
+    }
+    void TearDown() override {
+        if (m_app && m_app->m_pMainWnd) m_app->m_pMainWnd->DestroyWindow();
+        m_app.reset();
+        g_browserClient = nullptr;
+        QDir::setCurrent(m_previousDir);
+        unsetenv("TESSERA_PROBE_URL");
+    }
+
+    // Starts the application as the browser process, with this command line.
+    CMainFrame* Start(std::vector<std::string> args = {}) {
+        m_args = {"tessera"};
+        m_args.insert(m_args.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : m_args) argv.push_back(a.data());
+        m_app = std::make_unique<TestApp>();
+        m_app->SetArguments(static_cast<int>(argv.size()), argv.data());
+        EXPECT_EQ(m_app->InitInstance(), TRUE);
+        return dynamic_cast<CMainFrame*>(m_app->m_pMainWnd);
+    }
+
+    // Reports a browser for the frame's request, as the runtime would.
+    CefRefPtr<fake::FakeBrowser> DeliverMainBrowser(CMainFrame* frame) {
+        CefRefPtr<fake::FakeBrowser> browser = new fake::FakeBrowser(1, false);
+        m_browserWidget = std::make_unique<QWidget>(AfxChildHost(frame->m_hWnd));
+        browser->host->windowHandle = m_browserWidget.get();
+        g_browserClient->OnAfterCreated(browser.get());
+        return browser;
+    }
+
+    std::unique_ptr<TestApp> m_app;
+    std::vector<std::string> m_args;
+    QTemporaryDir m_dir;
+    QString m_previousDir;
+    QTcpServer m_probe;
+    std::unique_ptr<QWidget> m_browserWidget;
+};
+
+TEST_F(MainFrameTest, TemplateMakesDocumentFrameAndViewAndRequestsTheBrowser) {
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    auto* view = dynamic_cast<CTesseraView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    auto* doc = dynamic_cast<CTesseraDoc*>(view->GetDocument());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetTitle(), u"ORVANE");
+    EXPECT_EQ(frame->GetWindowText(), u"ORVANE");  // the fixed title, not the document's
+    EXPECT_TRUE(frame->IsZoomed());
+    EXPECT_NE(frame->GetIcon(FALSE), nullptr);
+
+    ASSERT_EQ(fake::State().createBrowserRequests.size(), 1u);
+    const auto& request = fake::State().createBrowserRequests[0];
+    CRect client;
+    // The request was made while the frame was created: compare with the client area then.
+    EXPECT_EQ(request.windowInfo.style, 0x56010000u);
+    EXPECT_EQ(request.windowInfo.x, -2);
+    EXPECT_EQ(request.windowInfo.y, -2);
+    EXPECT_GT(request.windowInfo.width, 2);
+    EXPECT_EQ(request.windowInfo.parent_window, frame->m_hWnd);
+    EXPECT_EQ(request.settings.size, 192);
+    EXPECT_EQ(request.settings.local_storage, STATE_ENABLED);
+    EXPECT_EQ(request.settings.databases, STATE_ENABLED);
+    EXPECT_TRUE(request.client);
+    EXPECT_EQ(request.url, Utf8(LocalStartAddress(GetCurrentDirectory(), TRUE)));
+}
+
+TEST_F(MainFrameTest, StartAddressFollowsCommandLineAndProbe) {
+    Start({"alice&s3cr&t"});
+    ASSERT_EQ(fake::State().createBrowserRequests.size(), 1u);
+    QUrl portal(QString::fromStdString(fake::State().createBrowserRequests[0].url));
+    EXPECT_EQ(portal.query(QUrl::FullyEncoded), "user=alice&pw=s3cr%26t");
+    m_app->m_pMainWnd->DestroyWindow();
+
+    m_probe.close();  // nothing answers the probe now
+    fake::State().Reset();
+    g_browserClient = nullptr;
+    Start();
+    ASSERT_EQ(fake::State().createBrowserRequests.size(), 1u);
+    QUrl offline(QString::fromStdString(fake::State().createBrowserRequests[0].url));
+    EXPECT_EQ(offline.path(), QDir(m_dir.path()).canonicalPath() + "/offline/main.debug.htm");
+    EXPECT_EQ(offline.query(), "pc_is_offline=1");
+}
+
+TEST_F(MainFrameTest, CommandLineNamingAFileIsNotOpened) {
+    CMyCommandLineInfo info;
+    TestApp app;
+    std::string a0 = "tessera", a1 = "/etc/hostname", a2 = "-print";
+    char* argv[] = {a0.data(), a1.data(), a2.data()};
+    app.SetArguments(3, argv);
+    app.ParseCommandLine(info);
+    EXPECT_EQ(info.m_nShellCommand, CCommandLineInfo::FileNew);
+    EXPECT_TRUE(info.m_strFileName.empty());
+}
+
+TEST_F(MainFrameTest, ViewPlacesTheBrowserOverTheClientAreaWithItsOverhang) {
+    EXPECT_EQ(BrowserRectForView(1000, 700), CRect(-9, -9, 1011, 711));
+    CMainFrame* frame = Start();
+    CefRefPtr<fake::FakeBrowser> browser = DeliverMainBrowser(frame);
+    frame->ShowWindow(SW_RESTORE);
+    frame->MoveWindow(0, 0, 700, 500);
+    CRect client;
+    frame->GetClientRect(&client);
+    EXPECT_EQ(client, CRect(0, 0, 700 - 6, 500 - 41));
+    EXPECT_EQ(m_browserWidget->geometry(), QRect(-9, -9, client.Width() + 20, client.Height() + 20));
+
+    // The view's frame paint redraws the browser instead.
+    frame->GetActiveView()->SendMessage(WM_NCPAINT);
+    EXPECT_GE(browser->host->invalidateCalls, 1);
+}
+
+TEST_F(MainFrameTest, SizeChangesWithoutABrowserChangeNothingElse) {
+    CMainFrame* frame = Start();
+    frame->ShowWindow(SW_RESTORE);
+    frame->MoveWindow(0, 0, 640, 480);  // no browser yet: nothing to place, nothing breaks
+    frame->GetActiveView()->SendMessage(WM_NCPAINT);
+    SUCCEED();
+}
+
+TEST_F(MainFrameTest, SecondCreationWhileABrowserExistsMakesNoSecondBrowser) {
+    CMainFrame* frame = Start();
+    DeliverMainBrowser(frame);
+    CefRefPtr<SimpleHandler> client = g_browserClient;
+    CREATESTRUCT cs;
+    EXPECT_EQ(frame->OnCreate(&cs), 0);
+    EXPECT_EQ(fake::State().createBrowserRequests.size(), 1u);
+    EXPECT_EQ(g_browserClient.get(), client.get());
+}
+
+TEST_F(MainFrameTest, AboutCommandLoadsTheAboutPageOnlyForItsExactId) {
+    CMainFrame* frame = Start();
+    frame->SendMessage(WM_COMMAND, 10, 0);  // no browser yet: nothing to load into
+    CefRefPtr<fake::FakeBrowser> browser = DeliverMainBrowser(frame);
+    frame->SendMessage(WM_COMMAND, MAKEWPARAM(10, 1), 0);
+    EXPECT_TRUE(browser->frame->loadedUrls.empty());
+    frame->SendMessage(WM_COMMAND, 10, 0);
+    ASSERT_EQ(browser->frame->loadedUrls.size(), 1u);
+    EXPECT_EQ(browser->frame->loadedUrls[0], Utf8(AboutAddress(ReadDeploymentSettings())));
+}
+
+TEST_F(MainFrameTest, AboutButtonFollowsTheRightEdge) {
+    EXPECT_EQ(AboutButtonRect(1200), CRect(1104, 8, 1124, 30));
+    CMainFrame* frame = Start();
+    frame->ShowWindow(SW_RESTORE);
+    frame->MoveWindow(0, 0, 1000, 700);
+    CRect window;
+    frame->GetWindowRect(&window);
+    EXPECT_EQ(frame->m_mapButtons.at(10).m_rcButton, AboutButtonRect(window.Width()));
+}
+
+TEST_F(MainFrameTest, LookCommandsSwitchStoreAndMarkTheLook) {
+    CMainFrame* frame = Start();
+    VisualManager atStart = CurrentVisualManager();
+    auto marked = [&] {
+        std::vector<UINT> on;
+        for (UINT id = 210; id <= 218; ++id) {
+            CCmdUI ui(id);
+            frame->OnUpdateApplicationLook(&ui);
+            if (ui.m_bRadio) on.push_back(id);
+        }
+        return on;
+    };
+    EXPECT_EQ(marked(), std::vector<UINT>{214});
+
+    frame->SendMessage(WM_COMMAND, 217, 0);
+    EXPECT_EQ(CurrentVisualManager(), VisualManager::Office2007);
+    EXPECT_EQ(CurrentOffice2007Style(), 3);
+    EXPECT_EQ(marked(), std::vector<UINT>{217});
+    EXPECT_EQ(m_app->GetInt(u"ApplicationLook", 0), 217);
+    frame->SendMessage(WM_COMMAND, 218, 0);
+    EXPECT_EQ(CurrentOffice2007Style(), 2);  // aqua is 2, silver 3
+    frame->SendMessage(WM_COMMAND, 217, 0);
+    m_app->m_pMainWnd->DestroyWindow();
+
+    // The next start reads the stored look but leaves the current look alone.
+    SetDefaultVisualManager(atStart);
+    fake::State().Reset();
+    g_browserClient = nullptr;
+    frame = Start();
+    EXPECT_EQ(m_app->m_nApplicationLook, 217u);
+    EXPECT_EQ(CurrentVisualManager(), atStart);
+    EXPECT_EQ(marked(), std::vector<UINT>{217});
+}
+
+TEST_F(MainFrameTest, EveryLookIdHasItsManager) {
+    const std::pair<UINT, ApplicationLook> rows[] = {
+        {210, {VisualManager::Windows2000, 0}}, {211, {VisualManager::OfficeXP, 0}},
+        {212, {VisualManager::WindowsXP, 0}},   {213, {VisualManager::Office2003, 0}},
+        {214, {VisualManager::VS2005, 0}},      {215, {VisualManager::Office2007, 0}},
+        {216, {VisualManager::Office2007, 1}},  {217, {VisualManager::Office2007, 3}},
+        {218, {VisualManager::Office2007, 2}},
+    };
+    for (const auto& [id, expected] : rows) {
+        ApplicationLook look;
+        ASSERT_TRUE(ApplicationLookFor(id, &look)) << id;
+        EXPECT_EQ(look.manager, expected.manager) << id;
+        EXPECT_EQ(look.office2007Style, expected.office2007Style) << id;
+    }
+    ApplicationLook look;
+    EXPECT_FALSE(ApplicationLookFor(209, &look));
+    EXPECT_FALSE(ApplicationLookFor(219, &look));
+}
+
+TEST_F(MainFrameTest, NewCommandGivesTheDocumentItsTitleAgain) {
+    CMainFrame* frame = Start();
+    CDocument* doc = frame->GetActiveView()->GetDocument();
+    doc->SetTitle(u"something else");
+    frame->SendMessage(WM_COMMAND, ID_FILE_NEW, 0);
+    EXPECT_EQ(frame->GetActiveView()->GetDocument(), doc);  // one document at a time
+    EXPECT_EQ(doc->GetTitle(), u"ORVANE");
+    EXPECT_EQ(frame->GetWindowText(), u"ORVANE");
+}
+
+}  // namespace
