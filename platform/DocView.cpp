@@ -58,8 +58,8 @@ BOOL CView::OnCommand(WPARAM wParam, LPARAM /*lParam*/) {
 }
 
 void CView::PostNcDestroy() {
-    // A view belongs to its window: it goes when the window goes.
-    delete this;
+    // A view a frame made belongs to its window: it goes when the window goes.
+    if (m_bAutoDelete) delete this;
 }
 
 // Templates ------------------------------------------------------------------------------
@@ -81,7 +81,6 @@ CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* pDoc) {
     context.m_pCurrentFrame = frame;
     // The frame object stays ours until its window exists; then it deletes itself when
     // the window goes.
-    frame->m_bAutoDelete = FALSE;
     if (!frame->LoadFrame(m_nIDResource, WS_OVERLAPPEDWINDOW_FRAME, nullptr, &context)) return nullptr;
     frame->m_bAutoDelete = TRUE;
     object.release();

@@ -94,6 +94,8 @@ public:
     void PostNcDestroy() override;
 
     CDocument* m_pDocument = nullptr;
+    // The view object deletes itself once its window is gone (views a frame made).
+    BOOL m_bAutoDelete = FALSE;
 };
 
 class CDocTemplate : public CCmdTarget {

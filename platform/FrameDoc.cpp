@@ -68,12 +68,9 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext) {
     view->m_pDocument = pContext->m_pCurrentDoc;
     CRect client;
     GetClientRect(&client);
-    if (!view->CreateEx(0, nullptr, WS_CHILD | WS_VISIBLE, client, this, 0, pContext)) {
-        // A view whose window existed has deleted itself with it.
-        if (view->m_hWnd == nullptr && object) object.release();
-        return nullptr;
-    }
+    if (!view->CreateEx(0, nullptr, WS_CHILD | WS_VISIBLE, client, this, 0, pContext)) return nullptr;
     object.release();  // the view now belongs to its window
+    view->m_bAutoDelete = TRUE;
     m_pViewActive = view;
     return view;
 }

@@ -99,8 +99,9 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void PostNcDestroy() override;
 
-    // The frame object deletes itself once its window is gone.
-    BOOL m_bAutoDelete = TRUE;
+    // The frame object deletes itself once its window is gone (frames made from class
+    // information by a document template).
+    BOOL m_bAutoDelete = FALSE;
     UINT m_nIDHelp = 0;
 
 protected:

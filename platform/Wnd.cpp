@@ -1,8 +1,6 @@
 #include "platform/Wnd.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QHash>
 #include <QIcon>
 #include <QMetaObject>
@@ -128,17 +126,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, const char16_t* lpszWindowName, DWORD dwSty
     QWidget* widget = CreateWidget(cs.hwndParent ? AfxChildHost(cs.hwndParent) : nullptr);
     m_hWnd = widget;
     widget->setWindowTitle(Q(cs.lpszName));
-    if (cs.cx > 0 && cs.cy > 0) {
-        QRect geometry(cs.x, cs.y, cs.cx, cs.cy);
-        // A top-level window asked larger than the screen gets the screen's free area, as
-        // the window system would give it.
-        if (!cs.hwndParent && QGuiApplication::primaryScreen()) {
-            QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-            geometry.setSize(geometry.size().boundedTo(available.size()));
-            if (!available.contains(geometry)) geometry.moveTopLeft(available.topLeft());
-        }
-        widget->setGeometry(geometry);
-    }
+    if (cs.cx > 0 && cs.cy > 0) widget->setGeometry(cs.x, cs.y, cs.cx, cs.cy);
 
     if (!SendMessage(WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) ||
         SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {

@@ -40,4 +40,8 @@ public:
     virtual void Invalidate(cef_paint_element_type_t type) = 0;
     virtual void ShowDevTools(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
                               const CefBrowserSettings& settings, const CefPoint& inspectAt) = 0;
+    // Prints the page: the print dialog first, then the page to the chosen printer.
+    virtual void Print() = 0;
+    // Shows the page in a print preview, from which it can be printed.
+    virtual void PrintPreview() = 0;
 };

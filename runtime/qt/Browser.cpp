@@ -1,9 +1,13 @@
 #include "runtime/qt/Browser.h"
 
+#include <QKeySequence>
+#include <QShortcut>
 #include <QWebEngineSettings>
 #include <algorithm>
 
+#include "platform/Wnd.h"
 #include "runtime/cef_task.h"
+#include "runtime/qt/Printing.h"
 #include "runtime/qt/Page.h"
 #include "runtime/qt/RuntimeState.h"
 #include "runtime/qt/View.h"
@@ -64,7 +68,9 @@ CefRefPtr<BrowserImpl> BrowserImpl::Create(const CefWindowInfo& windowInfo,
                                                   settings.local_storage == STATE_ENABLED);
 
     bool child = (windowInfo.style & WS_CHILD) && windowInfo.parent_window != nullptr;
-    auto* view = new View(browser.get(), windowInfo.parent_window);
+    // A child lives in its parent's client area (a frame's inside of its own band).
+    auto* view = new View(browser.get(), child ? AfxChildHost(windowInfo.parent_window)
+                                               : windowInfo.parent_window);
     browser->m_view = view;
     view->setPage(browser->m_page);
     if (child) {
@@ -85,6 +91,11 @@ CefRefPtr<BrowserImpl> BrowserImpl::Create(const CefWindowInfo& windowInfo,
             view->move(windowInfo.x, windowInfo.y);
     }
     QObject::connect(view, &QObject::destroyed, [raw = browser.get()] { raw->OnViewDestroyed(); });
+    auto* leaveFullScreen = new QShortcut(QKeySequence(Qt::Key_Escape), view);  // the view's
+    leaveFullScreen->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(leaveFullScreen, &QShortcut::activated, view, [page = browser->m_page] {
+        if (page->isFullScreen()) page->triggerAction(QWebEnginePage::ExitFullScreen);
+    });
 
     state.browsers.push_back(browser.get());
     browser->AddRef();  // the runtime's own reference, dropped when the browser closes
@@ -139,6 +150,14 @@ void BrowserImpl::SetFocus(bool focus) {
 void BrowserImpl::Invalidate(cef_paint_element_type_t /*type*/) {
     if (m_view)
         m_view->update();
+}
+
+void BrowserImpl::Print() {
+    if (m_view) PrintView(m_view);
+}
+
+void BrowserImpl::PrintPreview() {
+    if (m_view) PrintPreviewView(m_view);
 }
 
 void BrowserImpl::ShowDevTools(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,

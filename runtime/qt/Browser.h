@@ -37,6 +37,8 @@ public:
     void Invalidate(cef_paint_element_type_t type) override;
     void ShowDevTools(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
                       const CefBrowserSettings& settings, const CefPoint& inspectAt) override;
+    void Print() override;
+    void PrintPreview() override;
 
     CefRefPtr<CefClient> client() const { return m_client; }
     View* view() const;

@@ -1,5 +1,7 @@
 #include "runtime/qt/Page.h"
 
+#include <QWebEngineFullScreenRequest>
+
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWidget>
@@ -21,6 +23,12 @@ Page::Page(QWebEngineProfile* profile, BrowserImpl* browser)
     setBackgroundColor(State().background);
     connect(this, &QWebEnginePage::loadingChanged, this, &Page::OnLoadingChanged);
     connect(this, &QWebEnginePage::newWindowRequested, this, &Page::OnNewWindowRequested);
+    // Fullscreen requests (a camera view's fullscreen button) are granted: the element
+    // fills the browser's area until the page or Esc leaves it.
+    connect(this, &QWebEnginePage::fullScreenRequested, this, [this](QWebEngineFullScreenRequest request) {
+        m_fullScreen = request.toggleOn();
+        request.accept();
+    });
     // A page that closes its own window goes the way a user's close goes.
     connect(this, &QWebEnginePage::windowCloseRequested, this, [this] {
         if (QWidget* window = m_browser->GetWindowHandle())

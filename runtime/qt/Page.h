@@ -20,12 +20,20 @@ public:
     // The network error code of a finished load; 0 for a load that succeeded or that
     // ended with an HTTP status only.
     static int NetErrorCode(const QWebEngineLoadingInfo& info);
+    // An element of the page fills the browser's area.
+    bool isFullScreen() const { return m_fullScreen; }
+
+protected:
+    // Console messages stay in the page: they may carry addresses and what users typed.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
+                                  const QString&) override {}
 
 private:
     void OnLoadingChanged(const QWebEngineLoadingInfo& info);
     void OnNewWindowRequested(QWebEngineNewWindowRequest& request);
 
     BrowserImpl* m_browser;  // outlives the page
+    bool m_fullScreen = false;
 };
 
 }  // namespace cefqt

@@ -74,6 +74,9 @@ QWebEngineProfile* CreateProfile(const QString& cachePath) {
     auto* profile = new QWebEngineProfile(QStringLiteral("Default"));
     profile->setPersistentStoragePath(root);
     profile->setCachePath(root + QStringLiteral("/Cache"));
+    // The HTTP cache is keyed by address, and the portal's start address carries the
+    // password: keep the cache in memory so that it never reaches the disk.
+    profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     return profile;
 }
 
@@ -124,6 +127,7 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
     web->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     // A failed load is the client's to show (OnLoadError), not the engine's.
     web->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    web->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     HandleDownloads(state.profile);
     state.app = application;
     InstallPageBridge(state.profile, application);

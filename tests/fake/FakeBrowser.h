@@ -28,9 +28,13 @@ public:
                       const CefBrowserSettings&, const CefPoint& inspectAt) override {
         devToolsRequests.push_back({windowInfo, client, inspectAt});
     }
+    void Print() override { ++printCalls; }
+    void PrintPreview() override { ++printPreviewCalls; }
     void Detach() { m_browser = nullptr; }
 
     cef_window_handle_t windowHandle = nullptr;
+    int printCalls = 0;
+    int printPreviewCalls = 0;
     std::vector<bool> focusCalls;
     int invalidateCalls = 0;
     std::vector<DevToolsRequest> devToolsRequests;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPointer>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -65,8 +66,8 @@ protected:
     // Reports a browser for the frame's request, as the runtime would.
     CefRefPtr<fake::FakeBrowser> DeliverMainBrowser(CMainFrame* frame) {
         CefRefPtr<fake::FakeBrowser> browser = new fake::FakeBrowser(1, false);
-        m_browserWidget = std::make_unique<QWidget>(AfxChildHost(frame->m_hWnd));
-        browser->host->windowHandle = m_browserWidget.get();
+        m_browserWidget = new QWidget(AfxChildHost(frame->m_hWnd));  // the frame's child
+        browser->host->windowHandle = m_browserWidget;
         g_browserClient->OnAfterCreated(browser.get());
         return browser;
     }
@@ -76,7 +77,7 @@ protected:
     QTemporaryDir m_dir;
     QString m_previousDir;
     QTcpServer m_probe;
-    std::unique_ptr<QWidget> m_browserWidget;
+    QPointer<QWidget> m_browserWidget;
 };
 
 TEST_F(MainFrameTest, TemplateMakesDocumentFrameAndViewAndRequestsTheBrowser) {
