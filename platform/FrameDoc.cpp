@@ -1,7 +1,7 @@
 // The document side of frame windows: creation from a resource with a creation context,
 // the view over the client area, titles, command routing and accelerators.
+#include <QKeyEvent>
 #include <QKeySequence>
-#include <QShortcut>
 #include <QWidget>
 
 #include "platform/DocView.h"
@@ -12,6 +12,35 @@ namespace {
 struct Accelerator {
     QKeySequence keys;
     UINT command;
+};
+
+// Turns the keys of an accelerator table into commands for one frame. It watches the
+// frame's widget, so it sees every key that reaches the frame: keys pressed in its
+// children and keys a page in the browser left unhandled.
+class AcceleratorFilter : public QObject {
+public:
+    AcceleratorFilter(CFrameWnd* frame, std::vector<Accelerator> table, QWidget* widget)
+        : QObject(widget), m_frame(frame), m_table(std::move(table)) {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        QKeySequence pressed(key->keyCombination());
+        for (const Accelerator& accel : m_table) {
+            if (accel.keys == pressed) {
+                m_frame->SendMessage(WM_COMMAND, accel.command, 0);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    CFrameWnd* m_frame;
+    std::vector<Accelerator> m_table;
 };
 
 std::map<UINT, std::vector<Accelerator>>& AcceleratorTables() {
@@ -37,15 +66,7 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     // The accelerator table of the same resource works wherever the focus is inside the
     // frame, the browser's window included.
     auto it = AcceleratorTables().find(nIDResource);
-    if (it != AcceleratorTables().end()) {
-        for (const Accelerator& accel : it->second) {
-            auto* shortcut = new QShortcut(accel.keys, m_hWnd);  // owned by the window
-            shortcut->setContext(Qt::WindowShortcut);
-            UINT command = accel.command;
-            QObject::connect(shortcut, &QShortcut::activated, m_hWnd,
-                             [this, command] { SendMessage(WM_COMMAND, command, 0); });
-        }
-    }
+    if (it != AcceleratorTables().end()) new AcceleratorFilter(this, it->second, m_hWnd);  // the window's
     if (auto* app = dynamic_cast<CWinAppEx*>(AfxGetApp())) app->PreLoadState();
     return TRUE;
 }

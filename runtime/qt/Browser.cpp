@@ -1,7 +1,5 @@
 #include "runtime/qt/Browser.h"
 
-#include <QKeySequence>
-#include <QShortcut>
 #include <QWebEngineSettings>
 #include <algorithm>
 
@@ -91,11 +89,6 @@ CefRefPtr<BrowserImpl> BrowserImpl::Create(const CefWindowInfo& windowInfo,
             view->move(windowInfo.x, windowInfo.y);
     }
     QObject::connect(view, &QObject::destroyed, [raw = browser.get()] { raw->OnViewDestroyed(); });
-    auto* leaveFullScreen = new QShortcut(QKeySequence(Qt::Key_Escape), view);  // the view's
-    leaveFullScreen->setContext(Qt::WidgetWithChildrenShortcut);
-    QObject::connect(leaveFullScreen, &QShortcut::activated, view, [page = browser->m_page] {
-        if (page->isFullScreen()) page->triggerAction(QWebEnginePage::ExitFullScreen);
-    });
 
     state.browsers.push_back(browser.get());
     browser->AddRef();  // the runtime's own reference, dropped when the browser closes

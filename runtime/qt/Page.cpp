@@ -1,6 +1,9 @@
 #include "runtime/qt/Page.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QWebEngineFullScreenRequest>
+#include <QWidget>
 
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
@@ -28,12 +31,31 @@ Page::Page(QWebEngineProfile* profile, BrowserImpl* browser)
     connect(this, &QWebEnginePage::fullScreenRequested, this, [this](QWebEngineFullScreenRequest request) {
         m_fullScreen = request.toggleOn();
         request.accept();
+        if (m_fullScreen)
+            qApp->installEventFilter(this);
+        else
+            qApp->removeEventFilter(this);
     });
     // A page that closes its own window goes the way a user's close goes.
     connect(this, &QWebEnginePage::windowCloseRequested, this, [this] {
         if (QWidget* window = m_browser->GetWindowHandle())
             window->window()->close();
     });
+}
+
+bool Page::eventFilter(QObject* watched, QEvent* event) {
+    // While an element is fullscreen, Esc pressed anywhere in this browser's window leaves
+    // it, as in a browser; the page does not see that key.
+    if (m_fullScreen && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        QWidget* view = m_browser->GetWindowHandle();
+        auto* target = qobject_cast<QWidget*>(watched);
+        if (view && target && (target == view || view->isAncestorOf(target))) {
+            triggerAction(QWebEnginePage::ExitFullScreen);
+            return true;
+        }
+    }
+    return QWebEnginePage::eventFilter(watched, event);
 }
 
 int Page::NetErrorCode(const QWebEngineLoadingInfo& info) {

@@ -24,6 +24,7 @@ public:
     bool isFullScreen() const { return m_fullScreen; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Console messages stay in the page: they may carry addresses and what users typed.
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
                                   const QString&) override {}

@@ -91,6 +91,24 @@ class Server:
         outer = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
+            def handle_one_request(self):
+                # Long request lines (a 100 kB start address) are the client's to send.
+                self.raw_requestline = self.rfile.readline(1 << 20)
+                if not self.raw_requestline:
+                    self.close_connection = True
+                    return
+                if not self.parse_request():
+                    return
+                method = getattr(self, "do_" + self.command, None)
+                if method is None:
+                    self.send_error(501)
+                    return
+                try:
+                    method()
+                    self.wfile.flush()
+                except (BrokenPipeError, ConnectionResetError):
+                    self.close_connection = True  # the page went before the answer
+
             def do_GET(self):
                 with outer.lock:
                     outer.requests.append(self.path)
