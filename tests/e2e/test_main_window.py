@@ -74,7 +74,10 @@ class MainWindowTest(unittest.TestCase):
         return client
 
     def main_window(self, client):
-        windows = wait_until(lambda: client.window_ids(), 20)
+        def named():
+            return [w for w in client.window_ids()
+                    if self.display.run(["xdotool", "getwindowname", str(w)]).stdout.strip() == "ORVANE"]
+        windows = wait_until(named, 20)
         self.assertTrue(windows, client.log())
         return windows[0]
 
@@ -83,7 +86,9 @@ class MainWindowTest(unittest.TestCase):
         if how == "signal":
             client.terminate()
         else:
-            self.display.run(["xdotool", "key", "--window", str(self.main_window(client)), "alt+F4"])
+            # As a user closes it: the main window active, Alt+F4 to the window manager.
+            self.display.run(["xdotool", "windowactivate", "--sync", str(self.main_window(client))])
+            self.display.run(["xdotool", "key", "alt+F4"])
         self.assertEqual(client.wait(10), 0, client.log())
         self.assertTrue(wait_until(lambda: not alive(helpers), 10), "helpers left: %s" % alive(helpers))
         self.assertNotIn("still not deleted", client.log())
@@ -176,6 +181,27 @@ class MainWindowTest(unittest.TestCase):
         self.main_window(client)
         self.assertTrue(wait_until(lambda: reports(self.server, "load"), 20))
         self.close_cleanly(client, how="window manager")
+
+    def test_closing_with_tools_and_a_page_window_open_ends_the_process(self):
+        os.mkdir(os.path.join(self.cwd, "debug"))  # the marker: the menu offers the tools
+        self.server.route("/popup", "<html><body>popup</body></html>")
+        with open(os.path.join(self.cwd, "request.html"), "a") as f:
+            f.write("<script>addEventListener('load', function () {"
+                    " window.open('%s/popup', 'p', 'width=400,height=300'); });</script>" % self.server.base)
+        for how in ("signal", "window manager"):
+            client = self.start()
+            window = self.main_window(client)
+            self.assertTrue(wait_until(lambda: self.server.seen("/popup"), 20), client.log())
+            self.assertTrue(wait_until(lambda: len(client.window_ids()) >= 2, 10))
+            # The tools, from the page's own context menu.
+            x, y, w, h = window_geometry(self.display, window)
+            self.display.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "3"])
+            wait_until(lambda: len(client.window_ids()) >= 3, 5)  # the menu
+            self.display.run(["xdotool", "key", "s"])
+            tools = wait_until(lambda: self.display.run(["xdotool", "search", "--onlyvisible", "--name",
+                                                         "^DevTools$"]).stdout.split(), 15)
+            self.assertTrue(tools, client.log())
+            self.close_cleanly(client, how)
 
     # --- bad input ----------------------------------------------------------------------
 
