@@ -12,10 +12,10 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QWebEngineView view;
-    view.resize(1280, 800);
     // The benchmark page reports its load event to a local server.
     view.settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     view.load(QUrl::fromUserInput(argc > 1 ? argv[1] : "about:blank"));
-    view.show();
+    // Shown as the client shows its window: maximized.
+    view.showMaximized();
     return app.exec();
 }

@@ -99,7 +99,7 @@ def main():
             flags = ["--app=" + page_url, "--user-data-dir=" + profile, "--no-first-run",
                      "--disable-background-networking", "--disable-component-update", "--disable-sync",
                      "--no-default-browser-check", "--password-store=basic",
-                     "--allow-file-access-from-files"]
+                     "--allow-file-access-from-files", "--start-maximized"]
             if os.geteuid() == 0:
                 flags.append("--no-sandbox")
             programs.append(("full browser (app mode)", [chromium] + flags, env))

@@ -1,6 +1,8 @@
 #include "platform/Wnd.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHash>
 #include <QIcon>
 #include <QMetaObject>
@@ -126,7 +128,15 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, const char16_t* lpszWindowName, DWORD dwSty
     QWidget* widget = CreateWidget(cs.hwndParent ? AfxChildHost(cs.hwndParent) : nullptr);
     m_hWnd = widget;
     widget->setWindowTitle(Q(cs.lpszName));
-    if (cs.cx > 0 && cs.cy > 0) widget->setGeometry(cs.x, cs.y, cs.cx, cs.cy);
+    if (cs.cx > 0 && cs.cy > 0) {
+        QRect geometry(cs.x, cs.y, cs.cx, cs.cy);
+        // A top-level window is never made larger than the screen's free area (its largest
+        // tracking size), however large it was asked: laying out a page at a size nobody
+        // sees costs the first paint dearly.
+        if (!cs.hwndParent && QGuiApplication::primaryScreen())
+            geometry.setSize(geometry.size().boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size()));
+        widget->setGeometry(geometry);
+    }
 
     if (!SendMessage(WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) ||
         SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
