@@ -1,0 +1,162 @@
+"""The skinned frame under a real window manager, driven with the mouse: caption buttons,
+the caption band, edges, the system menu, the about button, hover and the rounded corners."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+import unittest
+
+from harness import Client, Display, Server, wait_until, window_geometry, work_area, work_dir
+
+PAGE = "<!DOCTYPE html><html><body style='margin:0;background:#fff'>page</body></html>"
+ABOUT = "/about/index.htm"
+
+
+class FrameTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.display = Display().__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.display.__exit__(None, None, None)
+
+    def setUp(self):
+        self.server = Server()
+        self.server.route("/probe", "ok", content_type="text/plain")
+        self.server.route(ABOUT, "<html><body>about</body></html>")
+        self.cwd = work_dir({"request.html": PAGE, "offline/main.debug.htm": PAGE})
+        env = {"TESSERA_PROBE_URL": self.server.base + "/probe",
+               "TESSERA_PORTAL_HOST": "127.0.0.1:%d" % self.server.port, "TESSERA_PORTAL_SCHEME": "http"}
+        self.client = Client(self.display, self.cwd, (), env)
+        self.addCleanup(self.client.close)
+        self.window = wait_until(lambda: self.client.window_ids(), 20)[0]
+        self.area = work_area(self.display)
+        self.assertTrue(wait_until(self.maximized, 10), self.geometry())
+
+    def tearDown(self):
+        self.server.close()
+        shutil.rmtree(self.cwd, ignore_errors=True)
+
+    def geometry(self):
+        return window_geometry(self.display, self.window)
+
+    def maximized(self):
+        return self.geometry()[2:] == self.area[2:]
+
+    def xdo(self, *args):
+        return self.display.run(["xdotool", *[str(a) for a in args]])
+
+    def at(self, wx, wy):
+        """Screen point of a window point; negative x counts from the right edge."""
+        x, y, w, _ = self.geometry()
+        return (x + (w + wx if wx < 0 else wx), y + wy)
+
+    def click(self, wx, wy, button=1, repeat=1):
+        sx, sy = self.at(wx, wy)
+        self.xdo("mousemove", sx, sy)
+        self.xdo("click", "--repeat", repeat, "--delay", 80, button)
+
+    def restore(self):
+        self.click(-42, 19)  # maximize/restore
+        self.assertTrue(wait_until(lambda: not self.maximized(), 10), self.geometry())
+
+    def test_maximize_button_toggles_and_minimize_iconifies(self):
+        self.restore()
+        self.click(-42, 19)
+        self.assertTrue(wait_until(self.maximized, 10), self.geometry())
+        self.click(-64, 19)  # minimize
+        hidden = wait_until(lambda: "_NET_WM_STATE_HIDDEN" in self.display.run(
+            ["xprop", "-id", str(self.window), "_NET_WM_STATE"]).stdout, 10)
+        self.assertTrue(hidden)
+
+    def test_double_click_on_the_caption_toggles_but_not_on_a_button(self):
+        self.click(600, 19, repeat=2)
+        self.assertTrue(wait_until(lambda: not self.maximized(), 10), self.geometry())
+        self.click(600, 19, repeat=2)
+        self.assertTrue(wait_until(self.maximized, 10), self.geometry())
+        self.click(-86, 19, repeat=2)  # the about button: a second press, no toggle
+        time.sleep(0.5)  # nothing should happen; give the window manager a moment to show it
+        self.assertTrue(self.maximized())
+
+    def test_dragging_moves_and_resizes_and_the_smallest_size_holds(self):
+        self.restore()
+        x, y, w, h = self.geometry()
+        self.xdo("mousemove", x + 400, y + 15)
+        self.xdo("mousedown", 1)
+        for step in range(1, 11):
+            self.xdo("mousemove", x + 400 + 10 * step, y + 15 + 5 * step)
+        self.xdo("mouseup", 1)
+        self.assertTrue(wait_until(lambda: self.geometry()[:2] == (x + 100, y + 50), 10),
+                        (self.geometry(), (x + 100, y + 50)))
+        # The bottom-right corner, dragged far up and left: the smallest size holds.
+        x, y, w, h = self.geometry()
+        self.xdo("mousemove", x + w - 2, y + h - 2)
+        self.xdo("mousedown", 1)
+        for step in range(1, 11):
+            self.xdo("mousemove", x + w - 2 - 150 * step, y + h - 2 - 100 * step)
+        self.xdo("mouseup", 1)
+        self.assertTrue(wait_until(lambda: self.geometry()[2:] == (951, 681), 10), self.geometry())
+
+    def test_icon_opens_the_system_menu_whose_close_closes(self):
+        self.click(23, 21)
+        menu = wait_until(lambda: [w for w in self.client.window_ids() if w != self.window], 10)
+        self.assertTrue(menu, "no system menu")
+        mx, my, _, _ = window_geometry(self.display, menu[0])
+        sx, sy = self.at(23, 21)
+        self.assertLess(abs(mx - sx) + abs(my - sy), 40, "the menu opens at the pointer")
+        self.xdo("key", "c")  # &Close
+        self.assertEqual(self.client.wait(10), 0, self.client.log())
+
+    def test_close_button_ends_the_process_also_when_maximized(self):
+        self.click(-20, 19)
+        self.assertEqual(self.client.wait(10), 0, self.client.log())
+
+    def test_about_button_loads_the_about_page_only_for_a_whole_click(self):
+        sx, sy = self.at(-86, 19)
+        self.xdo("mousemove", sx, sy)
+        self.xdo("mousedown", 1)
+        self.xdo("mousemove", sx - 200, sy + 300)  # off the button
+        self.xdo("mouseup", 1)
+        time.sleep(0.5)  # a load would have been asked for by now
+        self.assertEqual(self.server.seen(ABOUT), [])
+        self.click(-86, 19)
+        self.assertTrue(self.server.wait_for(ABOUT, 10))
+        self.assertEqual(self.server.seen(ABOUT), [ABOUT + "?v3.7.1.1607051743"])
+
+    def test_hover_frame_and_rounded_corners_show(self):
+        self.restore()
+        x, y, w, h = self.geometry()
+        shot = tempfile.mktemp(suffix=".png")
+        self.addCleanup(lambda: os.path.exists(shot) and os.unlink(shot))
+
+        def pixel(px, py):
+            out = subprocess.run(["convert", shot, "-format", "%%[pixel:p{%d,%d}]" % (px, py), "info:"],
+                                 capture_output=True, text=True).stdout
+            return out.strip()
+
+        self.xdo("mousemove", x + w // 2, y + 300)  # off every button
+        time.sleep(0.3)
+        self.display.screenshot(shot)
+        normal = pixel(x + w - 28, y + 19)
+        # The corner pixels are outside the rounded region: the desktop shows there, not
+        # the frame's own pixel just inside.
+        corners = [((x, y), (x + 4, y + 4)), ((x + w - 1, y), (x + w - 5, y + 4)),
+                   ((x, y + h - 1), (x + 4, y + h - 5)), ((x + w - 1, y + h - 1), (x + w - 5, y + h - 5))]
+        for outside, inside in corners:
+            self.assertNotEqual(pixel(*outside), pixel(*inside), outside)
+
+        self.xdo("mousemove", *self.at(-28, 19))  # onto the close button
+
+        def hovered():
+            self.display.screenshot(shot)
+            return pixel(x + w - 28, y + 19) != normal
+
+        self.assertTrue(wait_until(hovered, 5), "the close button shows its hover frame")
+        shutil.copy(shot, os.path.join(tempfile.gettempdir(), "tessera-frame-hover.png"))
+
+
+if __name__ == "__main__":
+    unittest.main()
