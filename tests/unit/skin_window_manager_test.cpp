@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
@@ -134,6 +135,8 @@ TEST_F(WindowManagerTest, CaptionDoubleClickArrivesAndToggles) {
     Xdo({"click", "--repeat", "2", "--delay", "80", "1"});
     ASSERT_TRUE(WaitFor([&] { return frame->Count(WM_NCLBUTTONDBLCLK) == 1; }));
     EXPECT_TRUE(WaitFor([&] { return frame->IsZoomed() == TRUE; }));
+    const QSize screen = frame->m_hWnd->screen()->availableGeometry().size();
+    EXPECT_TRUE(WaitFor([&] { return WindowRect().Width() == screen.width(); }));
     MoveTo(CPoint(600, 20));
     Xdo({"click", "--repeat", "2", "--delay", "80", "1"});
     ASSERT_TRUE(WaitFor([&] { return frame->Count(WM_NCLBUTTONDBLCLK) == 2; }));
