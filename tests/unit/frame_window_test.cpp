@@ -481,3 +481,41 @@ TEST(SystemMenu, EntriesAndStates) {
     EXPECT_EQ(frame.GetSystemMenu(TRUE), nullptr);
     EXPECT_EQ(menu->GetMenuItemCount(), 7);
 }
+
+// Round regions as the platform makes them: right and bottom one pixel further in than a
+// plain rectangle's, corners cut where a pixel's centre lies outside the corner ellipse.
+TEST(RoundRegion, CoversTheWindowOfOneLessAndCutsTheCorners) {
+    struct Case {
+        CRect rc;
+        int ellipse;
+        QRect bounds;
+        std::vector<QPoint> out, in;
+    } cases[] = {
+        {{0, 0, 11, 9},
+         5,
+         {0, 0, 10, 8},
+         {{0, 0}, {9, 0}, {0, 7}, {9, 7}, {10, 4}},
+         {{1, 0}, {0, 1}, {8, 7}, {5, 4}}},
+        {{0, 0, 31, 21},
+         11,
+         {0, 0, 30, 20},
+         {{0, 0}, {1, 1}, {2, 0}, {28, 19}},
+         {{3, 0}, {6, 0}, {0, 6}, {15, 10}, {29, 10}}},
+        {{0, 0, 11, 9}, 0, {0, 0, 10, 8}, {{10, 0}}, {{0, 0}, {9, 7}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ellipse);
+        CRgn rgn;
+        ASSERT_TRUE(rgn.CreateRoundRectRgn(c.rc.left, c.rc.top, c.rc.right, c.rc.bottom, c.ellipse,
+                                           c.ellipse));
+        EXPECT_EQ(rgn.Region()->boundingRect(), c.bounds);
+        for (QPoint p : c.out)
+            EXPECT_FALSE(rgn.PtInRegion(p.x(), p.y())) << p.x() << "," << p.y();
+        for (QPoint p : c.in)
+            EXPECT_TRUE(rgn.PtInRegion(p.x(), p.y())) << p.x() << "," << p.y();
+    }
+    // Nothing left after the shift: no region.
+    CRgn none;
+    EXPECT_FALSE(none.CreateRoundRectRgn(0, 0, 1, 1, 5, 5));
+    EXPECT_TRUE(none.IsNull());
+}
