@@ -1,6 +1,7 @@
 #include "platform/FrameWnd.h"
 
 #include <cmath>
+#include <utility>
 
 #include <QCursor>
 #include <QEvent>
@@ -8,7 +9,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QRegion>
 #include <QStyleHints>
 #include <QWindow>
@@ -121,7 +121,6 @@ public:
         startByHand(wmsz, QCursor::pos(), true);
         grabMouse();
     }
-    bool dragging() const { return m_armed.active || m_hand.active; }
 
     // The pointer is no longer over the band.
     void pointerLeft() {
@@ -175,9 +174,12 @@ protected:
     }
     void startByHand(UINT wmsz, QPoint from, bool untilClick) {
         const QRect g = geometry();
-        m_hand = ByHand{
-            true, untilClick, false,
-            wmsz, from,       CRect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height())};
+        m_hand = ByHand{};
+        m_hand.active = true;
+        m_hand.untilClick = untilClick;
+        m_hand.wmsz = wmsz;
+        m_hand.from = from;
+        m_hand.start = CRect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
     }
     void followPointer(QPoint global) {
         const QPoint d = global - m_hand.from;
@@ -332,8 +334,6 @@ BOOL CRgn::CreateRoundRectRgn(int x1, int y1, int x2, int y2, int w3, int h3) {
                 region += QRect(spanLeft, spanTop, spanRight - spanLeft, y - spanTop);
             spanTop = y;
         }
-        if (y == y1)
-            spanTop = y;
         spanLeft = left, spanRight = last;
     }
     if (spanRight > spanLeft)
