@@ -121,13 +121,7 @@ void CMainFrame::OnSize(UINT nType, int cx, int cy) {
 
     CRect window;
     GetWindowRect(&window);
-    auto it = m_mapButtons.find(IDB_SKIN_ABOUT);
-    if (it != m_mapButtons.end()) {
-        CDUIButton& about = it->second;
-        CRect placed = AboutButtonRect(window.Width());
-        about.m_ptIcon = about.m_ptIcon + (placed.TopLeft() - about.m_rcButton.TopLeft());
-        about.m_rcButton = placed;
-    }
+    MoveButton(IDB_SKIN_ABOUT, AboutButtonRect(window.Width()));
     if (nType == SIZE_RESTORED || nType == SIZE_MAXIMIZED) OnNcPaint();
 }
 

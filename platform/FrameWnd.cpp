@@ -1,11 +1,16 @@
 #include "platform/FrameWnd.h"
 
+#include <cmath>
+#include <utility>
+
+#include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QRegion>
+#include <QStyleHints>
 #include <QWindow>
 
 #include "platform/Drawing.h"
@@ -22,23 +27,29 @@ LPARAM MakePointParam(int x, int y) {
                                (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16));
 }
 
-Qt::Edges EdgesOf(LRESULT hit) {
-    switch (hit) {
-        case HTLEFT:
+CPoint PointFromParam(LPARAM lParam) {
+    return CPoint(static_cast<int16_t>(lParam & 0xFFFF),
+                  static_cast<int16_t>((lParam >> 16) & 0xFFFF));
+}
+
+// The window edges a resize from that side moves (WMSZ_*); none for a move.
+Qt::Edges EdgesOf(UINT wmsz) {
+    switch (wmsz) {
+        case WMSZ_LEFT:
             return Qt::LeftEdge;
-        case HTRIGHT:
+        case WMSZ_RIGHT:
             return Qt::RightEdge;
-        case HTTOP:
+        case WMSZ_TOP:
             return Qt::TopEdge;
-        case HTBOTTOM:
+        case WMSZ_BOTTOM:
             return Qt::BottomEdge;
-        case HTTOPLEFT:
+        case WMSZ_TOPLEFT:
             return Qt::TopEdge | Qt::LeftEdge;
-        case HTTOPRIGHT:
+        case WMSZ_TOPRIGHT:
             return Qt::TopEdge | Qt::RightEdge;
-        case HTBOTTOMLEFT:
+        case WMSZ_BOTTOMLEFT:
             return Qt::BottomEdge | Qt::LeftEdge;
-        case HTBOTTOMRIGHT:
+        case WMSZ_BOTTOMRIGHT:
             return Qt::BottomEdge | Qt::RightEdge;
         default:
             return {};
@@ -100,6 +111,17 @@ public:
     QWidget* client() const { return m_client; }
     bool m_bLeaveRequested = false;
 
+    // A press on the caption (wmsz 0) or an edge: the move or resize starts once the
+    // pointer has travelled the drag distance with the button held. Started at the press,
+    // the window manager's pointer grab would swallow the second click of a double-click.
+    void armDrag(UINT wmsz, QPoint pressGlobal) { m_armed = Armed{true, wmsz, pressGlobal}; }
+    // A move or resize asked for from the system menu, with no button held: the window
+    // follows the pointer until the next click.
+    void followUntilClick(UINT wmsz) {
+        startByHand(wmsz, QCursor::pos(), true);
+        grabMouse();
+    }
+
     // The pointer is no longer over the band.
     void pointerLeft() {
         setCursor(Qt::ArrowCursor);
@@ -140,9 +162,59 @@ protected:
         return true;
     }
 
+    // The window manager moves or resizes the window; where it refuses, the window
+    // follows the pointer by hand until the button is released.
+    void startDrag(UINT wmsz, QPoint from, QPoint now) {
+        QWindow* window = windowHandle();
+        const Qt::Edges edges = EdgesOf(wmsz);
+        if (window && (wmsz == 0 ? window->startSystemMove() : window->startSystemResize(edges)))
+            return;
+        startByHand(wmsz, from, false);
+        followPointer(now);
+    }
+    void startByHand(UINT wmsz, QPoint from, bool untilClick) {
+        const QRect g = geometry();
+        m_hand = ByHand{};
+        m_hand.active = true;
+        m_hand.untilClick = untilClick;
+        m_hand.wmsz = wmsz;
+        m_hand.from = from;
+        m_hand.start = CRect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height());
+    }
+    void followPointer(QPoint global) {
+        const QPoint d = global - m_hand.from;
+        SIZE minimum;
+        minimum.cx = minimumWidth(), minimum.cy = minimumHeight();
+        const CRect r = DragRect(m_hand.start, CPoint(d.x(), d.y()), m_hand.wmsz, minimum);
+        if (m_hand.wmsz == 0)
+            move(r.left, r.top);
+        else
+            setGeometry(r.left, r.top, r.Width(), r.Height());
+    }
+    void endByHand() {
+        if (m_hand.untilClick)
+            releaseMouse();
+        m_hand.active = false;
+    }
+
     void mouseMoveEvent(QMouseEvent* event) override {
         if (!m_owner)
             return;
+        const QPoint global = event->globalPosition().toPoint();
+        if (m_hand.active) {
+            followPointer(global);
+            return;
+        }
+        if (m_armed.active) {
+            if (!(event->buttons() & Qt::LeftButton)) {
+                m_armed.active = false;
+            } else if ((global - m_armed.press).manhattanLength() >=
+                       QGuiApplication::styleHints()->startDragDistance()) {
+                m_armed.active = false;
+                startDrag(m_armed.wmsz, m_armed.press, global);
+                return;
+            }
+        }
         const LRESULT hit = hitTest(event);
         if (hit == HTCLIENT) {
             pointerLeft();
@@ -152,10 +224,25 @@ protected:
         m_owner->SendMessage(WM_NCMOUSEMOVE, static_cast<WPARAM>(hit), m_lastScreenPoint);
     }
     void mousePressEvent(QMouseEvent* event) override {
+        if (m_hand.active) {
+            // The click that ends a move or resize from the system menu; its release too.
+            m_hand.swallowRelease = m_hand.untilClick;
+            if (m_hand.untilClick)
+                endByHand();
+            return;
+        }
+        m_armed.active = false;
         if (event->button() != Qt::LeftButton || !sendNonClient(event, WM_NCLBUTTONDOWN))
             event->ignore();
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
+        m_armed.active = false;
+        if (m_hand.active && !m_hand.untilClick) {
+            endByHand();
+            return;
+        }
+        if (std::exchange(m_hand.swallowRelease, false))
+            return;
         if (event->button() != Qt::LeftButton || !sendNonClient(event, WM_NCLBUTTONUP))
             event->ignore();
     }
@@ -184,8 +271,23 @@ protected:
     }
 
 private:
+    struct Armed {
+        bool active = false;
+        UINT wmsz = 0;
+        QPoint press;
+    };
+    struct ByHand {
+        bool active = false;
+        bool untilClick = false;
+        bool swallowRelease = false;
+        UINT wmsz = 0;
+        QPoint from;
+        CRect start;
+    };
     ClientHost* m_client;
     LPARAM m_lastScreenPoint = 0;
+    Armed m_armed;
+    ByHand m_hand;
 };
 
 FrameWidget* FrameWidgetOf(HWND hWnd) {
@@ -203,11 +305,40 @@ void CRgn::DeleteObject() {
 }
 
 BOOL CRgn::CreateRoundRectRgn(int x1, int y1, int x2, int y2, int w3, int h3) {
-    if (x2 <= x1 || y2 <= y1)
+    // As the platform makes them: the right and bottom edges lie one pixel further in than
+    // for a plain rectangle, so (0, 0, W + 1, H + 1) covers a W x H window.
+    const int right = x2 - 1, bottom = y2 - 1;
+    if (right <= x1 || bottom <= y1)
         return FALSE;
-    QPainterPath path;
-    path.addRoundedRect(QRectF(x1, y1, x2 - x1, y2 - y1), w3 / 2.0, h3 / 2.0);
-    m_region = std::make_unique<QRegion>(path.toFillPolygon().toPolygon());
+    const double rx = std::min(std::abs(w3), right - x1) / 2.0;
+    const double ry = std::min(std::abs(h3), bottom - y1) / 2.0;
+    QRegion region;
+    int spanTop = y1, spanLeft = -1, spanRight = -1;
+    // Row by row: a pixel is inside when its centre lies inside the corner ellipses.
+    for (int y = y1; y < bottom; ++y) {
+        const double cy = y + 0.5;
+        double dy = 0;
+        if (cy < y1 + ry)
+            dy = y1 + ry - cy;
+        else if (cy > bottom - ry)
+            dy = cy - (bottom - ry);
+        int left = x1, last = right;
+        if (dy > 0 && ry > 0) {
+            const double t = 1.0 - (dy / ry) * (dy / ry);
+            const double hx = t > 0 ? rx * std::sqrt(t) : 0;
+            left = static_cast<int>(std::ceil(x1 + rx - hx - 0.5));
+            last = static_cast<int>(std::floor(right - rx + hx - 0.5)) + 1;
+        }
+        if (y > y1 && (left != spanLeft || last != spanRight)) {
+            if (spanRight > spanLeft)
+                region += QRect(spanLeft, spanTop, spanRight - spanLeft, y - spanTop);
+            spanTop = y;
+        }
+        spanLeft = left, spanRight = last;
+    }
+    if (spanRight > spanLeft)
+        region += QRect(spanLeft, spanTop, spanRight - spanLeft, bottom - spanTop);
+    m_region = std::make_unique<QRegion>(region);
     return TRUE;
 }
 
@@ -265,6 +396,28 @@ LRESULT DefaultFrameHitTest(const CRect& rcWindow, const CRect& rcClient, CPoint
     return pt.y < rcClient.top ? HTCAPTION : HTBORDER;
 }
 
+CRect DragRect(const CRect& rcStart, CPoint delta, UINT wmsz, SIZE minimum) {
+    CRect r = rcStart;
+    if (wmsz == 0) {
+        r.OffsetRect(delta.x, delta.y);
+        return r;
+    }
+    const bool left = wmsz == WMSZ_LEFT || wmsz == WMSZ_TOPLEFT || wmsz == WMSZ_BOTTOMLEFT;
+    const bool right = wmsz == WMSZ_RIGHT || wmsz == WMSZ_TOPRIGHT || wmsz == WMSZ_BOTTOMRIGHT;
+    const bool top = wmsz == WMSZ_TOP || wmsz == WMSZ_TOPLEFT || wmsz == WMSZ_TOPRIGHT;
+    const bool bottom = wmsz == WMSZ_BOTTOM || wmsz == WMSZ_BOTTOMLEFT || wmsz == WMSZ_BOTTOMRIGHT;
+    // The dragged edges follow the pointer; the opposite ones stay.
+    if (left)
+        r.left = std::min(r.left + delta.x, r.right - minimum.cx);
+    if (right)
+        r.right = std::max(r.right + delta.x, r.left + minimum.cx);
+    if (top)
+        r.top = std::min(r.top + delta.y, r.bottom - minimum.cy);
+    if (bottom)
+        r.bottom = std::max(r.bottom + delta.y, r.top + minimum.cy);
+    return r;
+}
+
 // CFrameWnd ---------------------------------------------------------------------------
 
 CFrameWnd::CFrameWnd() = default;
@@ -317,19 +470,39 @@ LRESULT CFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return DefaultFrameHitTest(rcWindow, GetClientAreaInWindow(), pt, IsZoomed());
         }
         case WM_NCLBUTTONDOWN: {
-            QWindow* window = w ? w->windowHandle() : nullptr;
-            if (!window)
-                return 0;
-            if (wParam == HTCAPTION)
-                window->startSystemMove();
-            else if (Qt::Edges edges = EdgesOf(static_cast<LRESULT>(wParam)); edges != Qt::Edges())
-                window->startSystemResize(edges);
+            // A press on the caption moves the window, on an edge resizes it: as the
+            // system commands of a move or resize by the mouse.
+            const LRESULT hit = static_cast<LRESULT>(wParam);
+            if (hit == HTCAPTION)
+                SendMessage(WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+            else if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT)
+                SendMessage(WM_SYSCOMMAND, SC_SIZE | static_cast<UINT>(hit - HTLEFT + WMSZ_LEFT),
+                            lParam);
             return 0;
         }
         case WM_NCLBUTTONDBLCLK:
             if (w && wParam == HTCAPTION)
-                ShowWindow(IsZoomed() ? SW_RESTORE : SW_MAXIMIZE);
+                SendMessage(WM_SYSCOMMAND, IsZoomed() ? SC_RESTORE : SC_MAXIMIZE, lParam);
             return 0;
+        case WM_SYSCOMMAND: {
+            const UINT command = static_cast<UINT>(wParam) & SC_COMMAND_MASK;
+            const UINT low = static_cast<UINT>(wParam) & ~SC_COMMAND_MASK;
+            if (command != SC_MOVE && command != SC_SIZE)
+                return CWnd::DefWindowProc(message, wParam, lParam);
+            FrameWidget* frame = FrameWidgetOf(w);
+            if (!frame || IsZoomed() || IsIconic())
+                return 0;
+            const bool byMouse =
+                command == SC_MOVE ? low == HTCAPTION : low >= WMSZ_LEFT && low <= WMSZ_BOTTOMRIGHT;
+            const UINT wmsz = command == SC_MOVE ? 0 : byMouse ? low : WMSZ_BOTTOMRIGHT;
+            if (byMouse) {
+                const CPoint p = PointFromParam(lParam);
+                frame->armDrag(wmsz, QPoint(p.x, p.y));
+            } else {
+                frame->followUntilClick(wmsz);
+            }
+            return 0;
+        }
         case WM_NCMOUSEMOVE:
         case WM_NCLBUTTONUP:
         case WM_NCMOUSEHOVER:

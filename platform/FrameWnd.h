@@ -6,11 +6,18 @@
 //   mouse on band    -> WM_NCHITTEST (screen point), then WM_NCMOUSEMOVE,
 //                       WM_NCLBUTTONDOWN, WM_NCLBUTTONUP or WM_NCLBUTTONDBLCLK with the
 //                       hit-test code and the screen point; HTCLIENT points are the
-//                       client's and produce none
+//                       client's and produce none. The cursor follows the hit-test code
+//                       (the resize cursors on the edges).
 //   pointer gone     -> WM_NCMOUSELEAVE, once per tracking request (_TrackMouseEvent)
 //   activation       -> WM_NCACTIVATE, then WM_ACTIVATE
 //   size change      -> WM_GETMINMAXINFO, WM_NCCALCSIZE, then WM_SIZE with the client size
 //   window region    -> the window's mask
+// Default processing: a press on HTCAPTION sends WM_SYSCOMMAND SC_MOVE | HTCAPTION, on a
+// sizing code SC_SIZE | WMSZ_*; those start the window manager's move or resize once the
+// pointer has travelled the drag distance (a hand-driven one where the window manager
+// refuses). A caption double-click maximizes or restores. SC_MOVE and SC_SIZE from the
+// system menu let the window follow the pointer until the next click; the other system
+// commands change the window's state.
 #pragma once
 
 #include <memory>
@@ -131,3 +138,7 @@ constexpr int kFrameSizingGrip = 4;
 
 // Keys that send a command to a frame made from that resource id ("Ctrl+P").
 void AfxRegisterAccelerator(UINT nTableId, const char* keys, UINT nCommand);
+
+// The window rectangle of a move (wmsz 0) or a resize from the WMSZ_* edge after the
+// pointer travelled delta, keeping at least the minimum size (the opposite edges stay).
+CRect DragRect(const CRect& rcStart, CPoint delta, UINT wmsz, SIZE minimum);

@@ -23,6 +23,11 @@ using CString = std::u16string;
 inline WORD LOWORD(uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
 inline WORD HIWORD(uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
 inline WPARAM MAKEWPARAM(WORD lo, WORD hi) { return static_cast<WPARAM>(lo) | (static_cast<WPARAM>(hi) << 16); }
+// Two 16-bit halves, as the mouse messages carry points.
+inline LPARAM MAKELPARAM(int lo, int hi) {
+    return static_cast<LPARAM>(static_cast<uint32_t>(static_cast<uint16_t>(lo)) |
+                               (static_cast<uint32_t>(static_cast<uint16_t>(hi)) << 16));
+}
 
 struct POINT {
     int32_t x = 0;
@@ -114,6 +119,9 @@ constexpr UINT WM_NCMOUSEMOVE = 0x00A0;
 constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
 constexpr UINT WM_NCLBUTTONUP = 0x00A2;
 constexpr UINT WM_NCLBUTTONDBLCLK = 0x00A3;
+// The visual-styles engine's own drawing of a window's caption and frame.
+constexpr UINT WM_NCUAHDRAWCAPTION = 0x00AE;
+constexpr UINT WM_NCUAHDRAWFRAME = 0x00AF;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
 constexpr UINT WM_INITMENUPOPUP = 0x0117;
@@ -149,6 +157,19 @@ constexpr UINT SC_MINIMIZE = 0xF020;
 constexpr UINT SC_MAXIMIZE = 0xF030;
 constexpr UINT SC_CLOSE = 0xF060;
 constexpr UINT SC_RESTORE = 0xF120;
+// The low four bits of a system command are the platform's: SC_MOVE | HTCAPTION is a move
+// by the mouse from the caption, SC_SIZE | WMSZ_* a resize by the mouse from that edge.
+constexpr UINT SC_COMMAND_MASK = 0xFFF0;
+
+// Edges of a resize by the mouse (SC_SIZE | WMSZ_*): the sizing hit-test code - 9.
+constexpr UINT WMSZ_LEFT = 1;
+constexpr UINT WMSZ_RIGHT = 2;
+constexpr UINT WMSZ_TOP = 3;
+constexpr UINT WMSZ_TOPLEFT = 4;
+constexpr UINT WMSZ_TOPRIGHT = 5;
+constexpr UINT WMSZ_BOTTOM = 6;
+constexpr UINT WMSZ_BOTTOMLEFT = 7;
+constexpr UINT WMSZ_BOTTOMRIGHT = 8;
 
 // Size types of WM_SIZE
 constexpr UINT SIZE_RESTORED = 0;

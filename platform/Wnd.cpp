@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/Menu.h"
 #include "platform/WndWidget.h"
 
 namespace {
@@ -35,6 +36,17 @@ QHash<const QWidget*, QWidget*>& ChildHosts() {
     static QHash<const QWidget*, QWidget*> hosts;
     return hosts;
 }
+
+// The message being handled, innermost first: what Default() gives default processing.
+// Kept outside the window object, so a handler may destroy (and delete) its window.
+struct CurrentMessage {
+    const CurrentMessage* outer;
+    const CWnd* wnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+const CurrentMessage* s_pCurrentMsg = nullptr;
 
 std::map<UINT, QString>& IconResources() {
     static std::map<UINT, QString> paths;
@@ -101,6 +113,19 @@ CWnd::~CWnd() {
     if (m_hWnd) DestroyWindow();
 }
 
+CMenu* CWnd::GetSystemMenu(BOOL bRevert) {
+    if (!(m_dwStyle & 0x00080000 /* WS_SYSMENU */)) return nullptr;
+    if (!m_pSystemMenu) {
+        m_pSystemMenu = std::make_unique<CMenu>();
+        AfxFillSystemMenu(*m_pSystemMenu);
+    }
+    if (bRevert) {
+        AfxFillSystemMenu(*m_pSystemMenu);
+        return nullptr;
+    }
+    return m_pSystemMenu.get();
+}
+
 CWnd* CWnd::FromHandle(HWND hWnd) {
     auto* w = qobject_cast<WndWidget*>(hWnd);
     return w ? w->owner() : nullptr;
@@ -125,6 +150,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, const char16_t* lpszWindowName, DWORD dwSty
     if (!PreCreateWindow(cs)) return FALSE;
 
     m_pParentWnd = pParentWnd;
+    m_dwStyle = cs.style;
     QWidget* widget = CreateWidget(cs.hwndParent ? AfxChildHost(cs.hwndParent) : nullptr);
     m_hWnd = widget;
     widget->setWindowTitle(Q(cs.lpszName));
@@ -167,11 +193,11 @@ void AfxDestroyed(CWnd* pWnd) {
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    CurrentMessage msg{message, wParam, lParam};
-    const CurrentMessage* saved = std::exchange(m_pCurrentMsg, &msg);
+    CurrentMessage msg{s_pCurrentMsg, this, message, wParam, lParam};
+    const CurrentMessage* saved = std::exchange(s_pCurrentMsg, &msg);
     LRESULT result = 0;
     if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
-    m_pCurrentMsg = saved;
+    s_pCurrentMsg = saved;  // `this` may be gone by now
     return result;
 }
 
@@ -211,8 +237,10 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
 }
 
 LRESULT CWnd::Default() {
-    if (!m_pCurrentMsg) return 0;
-    return DefWindowProc(m_pCurrentMsg->message, m_pCurrentMsg->wParam, m_pCurrentMsg->lParam);
+    // The innermost message of this window: a handler may send others before Default().
+    for (const CurrentMessage* m = s_pCurrentMsg; m; m = m->outer)
+        if (m->wnd == this) return DefWindowProc(m->message, m->wParam, m->lParam);
+    return 0;
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

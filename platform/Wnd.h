@@ -10,6 +10,7 @@
 
 class QWidget;
 class QIcon;
+class CMenu;
 
 // An icon handle: the platform keeps the icon; handles stay valid for the process.
 using HICON = const QIcon*;
@@ -94,19 +95,20 @@ public:
     CWnd* GetParent() const { return m_pParentWnd; }
     HICON SetIcon(HICON hIcon, BOOL bBigIcon);
     HICON GetIcon(BOOL bBigIcon) const;
+    // The style the window was created with (after PreCreateWindow).
+    DWORD GetStyle() const { return m_dwStyle; }
+    // The window's system menu, made on first use; none for a window created without
+    // WS_SYSMENU. bRevert puts the standard entries back and returns none.
+    CMenu* GetSystemMenu(BOOL bRevert);
 
 protected:
     // Makes the backing widget; frames make a frameless top-level widget of their own.
     virtual QWidget* CreateWidget(QWidget* parent);
 
 private:
-    struct CurrentMessage {
-        UINT message;
-        WPARAM wParam;
-        LPARAM lParam;
-    };
-    const CurrentMessage* m_pCurrentMsg = nullptr;
     CWnd* m_pParentWnd = nullptr;
+    DWORD m_dwStyle = 0;
+    std::unique_ptr<CMenu> m_pSystemMenu;
     HICON m_hIconSmall = nullptr;
     HICON m_hIconBig = nullptr;
     friend void AfxDestroyed(CWnd* pWnd);

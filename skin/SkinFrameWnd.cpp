@@ -1,9 +1,45 @@
 #include "skin/SkinFrameWnd.h"
 
+#include "platform/Menu.h"
 #include "platform/System.h"
 #include "skin/SkinImageStore.h"
 
 using namespace Drawing;
+
+// Geometry -------------------------------------------------------------------------------
+
+CRect SkinClientRect(const RECT& rcWindow, int nCaptionHeight, int nBorderWidth) {
+    CRect rc(rcWindow);
+    rc.top += nCaptionHeight;
+    rc.left += nBorderWidth;
+    rc.right -= nBorderWidth;
+    rc.bottom -= nBorderWidth;
+    return rc;
+}
+
+POINT SkinMinTrackSize(POINT proposed) {
+    if (proposed.x <= kSkinMinTrackWidth)
+        proposed.x = kSkinMinTrackWidth;
+    if (proposed.y <= kSkinMinTrackHeight)
+        proposed.y = kSkinMinTrackHeight;
+    return proposed;
+}
+
+CRect SkinSystemButtonRect(int nID, int W) {
+    // 20 x 22 each, 2 apart, 8 below the top, the close button 10 from the right edge.
+    switch (nID) {
+        case IDB_SKIN_MINIMIZE:
+            return CRect(W - 74, 8, W - 54, 30);
+        case IDB_SKIN_MAXIMIZE:
+            return CRect(W - 52, 8, W - 32, 30);
+        case IDB_SKIN_CLOSE:
+            return CRect(W - 30, 8, W - 10, 30);
+        default:
+            return CRect();
+    }
+}
+
+// Construction ---------------------------------------------------------------------------
 
 CSkinFrameWnd::CSkinFrameWnd() {
     CSkinImageStore* store = CSkinImageStore::GetInstance();
@@ -35,11 +71,7 @@ BOOL CSkinFrameWnd::OnNcCreate(LPCREATESTRUCT /*lpCreateStruct*/) {
 void CSkinFrameWnd::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp) {
     if (!bCalcValidRects || !lpncsp)
         return;
-    RECT& rc = lpncsp->rgrc[0];
-    rc.top += m_nCaptionHeight;
-    rc.left += m_nBorderWidth;
-    rc.right -= m_nBorderWidth;
-    rc.bottom -= m_nBorderWidth;
+    lpncsp->rgrc[0] = SkinClientRect(lpncsp->rgrc[0], m_nCaptionHeight, m_nBorderWidth);
 }
 
 CDUIButton* CSkinFrameWnd::AddButton(int nID, const RECT& rc, Image* pImage) {
@@ -55,6 +87,15 @@ CDUIButton* CSkinFrameWnd::AddButton(int nID, const RECT& rc, Image* pImage) {
     CDUIButton& stored = m_mapButtons[nID];
     stored = button;
     return &stored;
+}
+
+void CSkinFrameWnd::MoveButton(int nID, const RECT& rc) {
+    auto it = m_mapButtons.find(nID);
+    if (it == m_mapButtons.end())
+        return;
+    CDUIButton& button = it->second;
+    button.m_ptIcon = button.m_ptIcon + (CRect(rc).TopLeft() - button.m_rcButton.TopLeft());
+    button.m_rcButton = rc;
 }
 
 int CSkinFrameWnd::ButtonFromPoint(int x, int y, RECT& rc) const {
@@ -142,4 +183,203 @@ void CSkinFrameWnd::OnNcPaint() {
     }
 
     dc.SelectClipRgn(nullptr);
+}
+
+// Non-client interaction -------------------------------------------------------------------
+
+CPoint CSkinFrameWnd::ScreenToWindow(CPoint point) const {
+    CRect rcWindow;
+    GetWindowRect(&rcWindow);
+    return point - rcWindow.TopLeft();
+}
+
+LRESULT CSkinFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_UNINITMENUPOPUP:
+            OnNcPaint();
+            break;
+        case WM_NCUAHDRAWCAPTION:
+        case WM_NCUAHDRAWFRAME:
+            OnNcPaint();
+            return 0;
+        default:
+            break;
+    }
+    return CFrameWndEx::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CSkinFrameWnd::OnNcHitTest(CPoint point) {
+    const CPoint pt = ScreenToWindow(point);
+    RECT rc;
+    switch (ButtonFromPoint(pt.x, pt.y, rc)) {
+        case IDB_SKIN_CLOSE:
+            return HTCLOSE;
+        case IDB_SKIN_MAXIMIZE:
+            return HTMAXBUTTON;
+        case IDB_SKIN_MINIMIZE:
+            return HTMINBUTTON;
+        case -1:
+            if (m_rcIcon.PtInRect(pt))
+                return HTSYSMENU;
+            break;
+        default:
+            break;
+    }
+    return CFrameWndEx::OnNcHitTest(point);
+}
+
+void CSkinFrameWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI) {
+    lpMMI->ptMinTrackSize = SkinMinTrackSize(lpMMI->ptMinTrackSize);
+    CFrameWndEx::OnGetMinMaxInfo(lpMMI);
+}
+
+BOOL CSkinFrameWnd::OnNcActivate(BOOL /*bActive*/) {
+    OnNcPaint();
+    return TRUE;
+}
+
+void CSkinFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
+    CFrameWndEx::OnActivate(nState, pWndOther, bMinimized);
+    OnNcPaint();
+}
+
+void CSkinFrameWnd::OnNcMouseMove(UINT nHitTest, CPoint point) {
+    if (!m_bNcTracking) {
+        TRACKMOUSEEVENT tme;
+        tme.cbSize = sizeof(tme);
+        tme.dwFlags = TME_NONCLIENT;
+        tme.hwndTrack = m_hWnd;
+        tme.dwHoverTime = 1;
+        m_bNcTracking = _TrackMouseEvent(&tme);
+    }
+    if (nHitTest == HTCAPTION || (nHitTest >= HTLEFT && nHitTest <= HTBOTTOMRIGHT))
+        Default();
+
+    const CPoint pt = ScreenToWindow(point);
+    RECT rc;
+    const int id = ButtonFromPoint(pt.x, pt.y, rc);
+    if (id == m_nHoverButton)
+        return;
+    if (m_nHoverButton != -1) {
+        CDUIButton& previous = m_mapButtons[m_nHoverButton];
+        if (!previous.m_bDisabled)
+            previous.m_bPressed = previous.m_bHover = FALSE;
+        m_nHoverButton = -1;
+    }
+    if (id != -1) {
+        m_nHoverButton = id;
+        CDUIButton& button = m_mapButtons[id];
+        if (!button.m_bDisabled)
+            button.m_bHover = TRUE;
+    }
+    OnNcPaint();
+}
+
+void CSkinFrameWnd::OnNcMouseHover(UINT /*nHitTest*/, CPoint /*point*/) {}
+
+void CSkinFrameWnd::OnNcMouseLeave() {
+    m_bNcTracking = FALSE;
+    if (m_nHoverButton == -1)
+        return;
+    CDUIButton& button = m_mapButtons[m_nHoverButton];
+    if (!button.m_bDisabled) {
+        button.m_bPressed = button.m_bHover = FALSE;
+        OnNcPaint();
+    }
+    m_nHoverButton = -1;
+}
+
+void CSkinFrameWnd::OnNcLButtonDown(UINT /*nHitTest*/, CPoint point) {
+    const CPoint pt = ScreenToWindow(point);
+    RECT rc;
+    const int id = ButtonFromPoint(pt.x, pt.y, rc);
+    if (id != -1) {
+        CDUIButton& button = m_mapButtons[id];
+        if (!button.m_bDisabled)
+            button.m_bPressed = TRUE;
+        OnNcPaint();
+        return;
+    }
+    if (m_rcIcon.PtInRect(pt)) {
+        if (CMenu* pMenu = GetSystemMenu(FALSE))
+            pMenu->TrackPopupMenu(0, point.x, point.y, this);
+        return;
+    }
+    Default();
+}
+
+void CSkinFrameWnd::OnNcLButtonUp(UINT /*nHitTest*/, CPoint point) {
+    const CPoint pt = ScreenToWindow(point);
+    RECT rc;
+    const int id = ButtonFromPoint(pt.x, pt.y, rc);
+    switch (id) {
+        case IDB_SKIN_CLOSE:
+            // Restored first, so a window closed while maximized reopens restored.
+            SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+            SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);  // the frame may be gone now
+            return;
+        case IDB_SKIN_MAXIMIZE:
+            SendMessage(WM_SYSCOMMAND, IsZoomed() ? SC_RESTORE : SC_MAXIMIZE, 0);
+            return;
+        case IDB_SKIN_MINIMIZE:
+            SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+            return;
+        case -1:
+            Default();
+            return;
+        default:
+            m_mapButtons[id].Click();
+            OnNcPaint();
+            return;
+    }
+}
+
+void CSkinFrameWnd::OnNcLButtonDblClk(UINT /*nHitTest*/, CPoint point) {
+    CRect rcCaption;
+    GetWindowRect(&rcCaption);
+    rcCaption.bottom = rcCaption.top + m_nCaptionHeight;
+
+    const CPoint pt = ScreenToWindow(point);
+    RECT rc;
+    const int id = ButtonFromPoint(pt.x, pt.y, rc);
+    if (id != -1) {
+        // A second press of the button; the release that follows acts on it.
+        CDUIButton& button = m_mapButtons[id];
+        if (!button.m_bDisabled)
+            button.m_bPressed = TRUE;
+    } else if (rcCaption.PtInRect(point)) {
+        ShowWindow(IsZoomed() ? SW_RESTORE : SW_MAXIMIZE);
+    }
+    OnNcPaint();
+}
+
+void CSkinFrameWnd::OnSize(UINT nType, int cx, int cy) {
+    CFrameWndEx::OnSize(nType, cx, cy);
+
+    CRect rcWindow;
+    GetWindowRect(&rcWindow);
+    const int W = rcWindow.Width(), H = rcWindow.Height();
+    if (nType != SIZE_MINIMIZED && nType != SIZE_MAXHIDE) {
+        // The window keeps a copy of the region it is given; without one it is a plain
+        // rectangle until a later size change succeeds.
+        m_rgnWindow.DeleteObject();
+        if (m_rgnWindow.CreateRoundRectRgn(0, 0, W + 1, H + 1, kSkinRegionCorner,
+                                           kSkinRegionCorner))
+            SetWindowRgn(&m_rgnWindow, TRUE);
+        else
+            SetWindowRgn(nullptr, TRUE);
+    }
+
+    for (int id : {IDB_SKIN_MINIMIZE, IDB_SKIN_MAXIMIZE, IDB_SKIN_CLOSE})
+        MoveButton(id, SkinSystemButtonRect(id, W));
+
+    if (nType == SIZE_RESTORED || nType == SIZE_MAXIMIZED)
+        OnNcPaint();
+}
+
+void CSkinFrameWnd::OnSysCommand(UINT nID, LPARAM lParam) {
+    // A plain close destroys the window: nothing left to paint.
+    if (nID != SC_CLOSE)
+        OnNcPaint();
+    CFrameWndEx::OnSysCommand(nID, lParam);
 }

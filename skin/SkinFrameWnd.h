@@ -28,11 +28,29 @@ inline constexpr char16_t kSkinAboutButton[] = u"Button.png";
 // The title drawn in the caption (not the window's text).
 inline constexpr char16_t kSkinTitle[] = u"ORVANE";
 
+// Geometry of the frame, window coordinates.
+constexpr int kSkinMinTrackWidth = 951;
+constexpr int kSkinMinTrackHeight = 681;
+constexpr int kSkinRegionCorner = 5;  // width and height of the corner ellipse
+
+// The client rectangle inside a proposed window rectangle: the caption band off the top,
+// the border off the other sides.
+CRect SkinClientRect(const RECT& rcWindow, int nCaptionHeight, int nBorderWidth);
+// The smallest tracking size for a proposed one: at least 951 x 681.
+POINT SkinMinTrackSize(POINT proposed);
+// Where a system button (close, maximize/restore, minimize) sits in a window W wide;
+// empty for any other id.
+CRect SkinSystemButtonRect(int nID, int W);
+
 class CSkinFrameWnd : public CFrameWndEx {
     DECLARE_DYNCREATE(CSkinFrameWnd)
 public:
     CSkinFrameWnd();
     ~CSkinFrameWnd() override;
+
+    // Repaints for the closing of a pop-up menu and instead of the platform's own caption
+    // and frame drawing; everything else as the base.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     BOOL OnNcCreate(LPCREATESTRUCT lpCreateStruct) override;
     // The client area is the window minus the caption band and the borders.
@@ -41,8 +59,26 @@ public:
     // redrawn: outside the window's paint the window context asks for a repaint instead.
     void OnNcPaint() override;
 
+    // Non-client interaction. Mouse points arrive in screen coordinates.
+    LRESULT OnNcHitTest(CPoint point) override;
+    void OnGetMinMaxInfo(MINMAXINFO* lpMMI) override;
+    BOOL OnNcActivate(BOOL bActive) override;
+    void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) override;
+    void OnNcMouseMove(UINT nHitTest, CPoint point) override;
+    void OnNcMouseHover(UINT nHitTest, CPoint point) override;
+    void OnNcMouseLeave() override;
+    void OnNcLButtonDown(UINT nHitTest, CPoint point) override;
+    void OnNcLButtonUp(UINT nHitTest, CPoint point) override;
+    void OnNcLButtonDblClk(UINT nHitTest, CPoint point) override;
+    // Region and system-button layout; frames that place buttons of their own run this
+    // first.
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnSysCommand(UINT nID, LPARAM lParam) override;
+
     // Stores a button (replacing one with the same id) and returns the stored value.
     CDUIButton* AddButton(int nID, const RECT& rc, Drawing::Image* pImage);
+    // Moves a button to rc, and its icon by the same offset; nothing for an unknown id.
+    void MoveButton(int nID, const RECT& rc);
     // Id of the first button, in ascending id, containing the window point; -1 when
     // none (rc then unchanged).
     int ButtonFromPoint(int x, int y, RECT& rc) const;
@@ -58,6 +94,8 @@ public:
     CRect m_rcIcon;
 
 protected:
+    // A screen point in window coordinates.
+    CPoint ScreenToWindow(CPoint point) const;
     // The background pieces, in the order drawn (a to h); W x H window, IW x IH image.
     void PaintBackground(Drawing::Graphics& graphics, int W, int H);
 };

@@ -1,16 +1,21 @@
 // The frameless frame window: client area placement, the non-client messages of paint,
-// mouse, leave, activation and size, the minimum size and the window region.
+// mouse, leave, activation and size, the minimum size and the window region; default
+// processing: moves and resizes by the mouse, cursors, system commands, the system menu.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <QWidget>
 #include <tuple>
 #include <vector>
 
 #include "platform/Drawing.h"
 #include "platform/FrameWnd.h"
+#include "platform/Menu.h"
 
 namespace {
 
@@ -270,4 +275,247 @@ TEST(FrameHitTest, DefaultCodes) {
     for (const Case& c : cases)
         EXPECT_EQ(DefaultFrameHitTest(window, client, c.p, c.maximized), c.hit)
             << c.p.x << "," << c.p.y;
+}
+
+namespace {
+
+// A frame that leaves the non-client messages their default processing.
+class DefaultFrame : public CFrameWnd {
+public:
+    std::vector<UINT> sysCommands;
+    void OnNcCalcSize(BOOL bCalc, NCCALCSIZE_PARAMS* p) override {
+        if (bCalc)
+            p->rgrc[0].left += 3, p->rgrc[0].top += 38, p->rgrc[0].right -= 3,
+                p->rgrc[0].bottom -= 3;
+    }
+    void OnGetMinMaxInfo(MINMAXINFO* mmi) override { mmi->ptMinTrackSize = POINT{400, 300}; }
+    void OnSysCommand(UINT nID, LPARAM lParam) override {
+        sysCommands.push_back(nID);
+        CFrameWnd::OnSysCommand(nID, lParam);
+    }
+};
+
+class FrameDragTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(frame.Create(nullptr, u"drag", WS_OVERLAPPEDWINDOW, CRect(100, 50, 1100, 750)));
+        frame.m_hWnd->show();
+    }
+    void TearDown() override { frame.m_hWnd->hide(); }
+
+    // A mouse event at a window point; moves carry the buttons held.
+    void Send(QEvent::Type type, QPoint local, Qt::MouseButtons held = Qt::NoButton) {
+        QWidget* w = frame.m_hWnd;
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+            held = Qt::LeftButton;
+        QMouseEvent event(type, QPointF(local), QPointF(w->geometry().topLeft() + local), button,
+                          held, Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &event);
+    }
+    QRect Geometry() const { return frame.m_hWnd->geometry(); }
+
+    DefaultFrame frame;
+};
+
+}  // namespace
+
+// The offscreen platform has no window manager: startSystemMove refuses, so the frame
+// moves by hand. The move starts only past the drag distance.
+TEST_F(FrameDragTest, CaptionPressMovesPastTheDragDistance) {
+    const int d = QGuiApplication::styleHints()->startDragDistance();
+    ASSERT_GT(d, 1);
+    const QRect start = Geometry();
+    Send(QEvent::MouseButtonPress, {300, 20});
+    EXPECT_EQ(frame.sysCommands, (std::vector<UINT>{SC_MOVE | HTCAPTION}));
+    Send(QEvent::MouseMove, {300 + d - 1, 20}, Qt::LeftButton);
+    EXPECT_EQ(Geometry(), start);  // not yet
+    Send(QEvent::MouseMove, {300 + d + 10, 25}, Qt::LeftButton);
+    EXPECT_EQ(Geometry(), start.translated(d + 10, 5));
+    // The pointer keeps its place on the window: the next event's local point is the same.
+    Send(QEvent::MouseMove, {300, 20}, Qt::LeftButton);
+    EXPECT_EQ(Geometry(), start.translated(d + 10, 5));
+    Send(QEvent::MouseButtonRelease, {300, 20});
+    Send(QEvent::MouseMove, {400, 30});
+    EXPECT_EQ(Geometry(), start.translated(d + 10, 5));
+}
+
+// Press, release, double-click: no move, and the double-click arrives as such.
+TEST_F(FrameDragTest, CaptionDoubleClickWithoutTravelMaximizes) {
+    const QRect start = Geometry();
+    Send(QEvent::MouseButtonPress, {300, 20});
+    Send(QEvent::MouseButtonRelease, {300, 20});
+    Send(QEvent::MouseButtonDblClick, {300, 20});
+    Send(QEvent::MouseButtonRelease, {300, 20});
+    EXPECT_EQ(frame.sysCommands, (std::vector<UINT>{SC_MOVE | HTCAPTION, SC_MAXIMIZE}));
+    EXPECT_TRUE(frame.IsZoomed());
+    EXPECT_EQ(start.size(), QSize(1000, 700));
+    // A move without the button held disarms a press that never got its release.
+    frame.ShowWindow(SW_RESTORE);
+    const QRect restored = Geometry();
+    Send(QEvent::MouseButtonPress, {300, 20});
+    Send(QEvent::MouseMove, {360, 20});
+    Send(QEvent::MouseMove, {420, 20}, Qt::LeftButton);
+    EXPECT_EQ(Geometry(), restored);
+}
+
+TEST_F(FrameDragTest, EdgePressResizesKeepingTheMinimumSize) {
+    const QRect start = Geometry();
+    Send(QEvent::MouseButtonPress, {1, 300});  // the left edge
+    EXPECT_EQ(frame.sysCommands, (std::vector<UINT>{SC_SIZE | WMSZ_LEFT}));
+    Send(QEvent::MouseMove, {-49, 300}, Qt::LeftButton);
+    EXPECT_EQ(Geometry(), start.adjusted(-50, 0, 0, 0));
+    Send(QEvent::MouseButtonRelease, {1, 300});
+
+    const QRect wide = Geometry();
+    Send(QEvent::MouseButtonPress, {wide.width() - 1, wide.height() - 1});  // bottom-right
+    Send(QEvent::MouseMove, {wide.width() - 2000, wide.height() - 2000}, Qt::LeftButton);
+    EXPECT_EQ(Geometry(), QRect(wide.topLeft(), QSize(400, 300)));
+    Send(QEvent::MouseButtonRelease, {0, 0});
+}
+
+TEST_F(FrameDragTest, CursorFollowsTheHitTestCode) {
+    struct Case {
+        QPoint p;
+        Qt::CursorShape shape;
+    } cases[] = {
+        {{1, 300}, Qt::SizeHorCursor},   {{999, 300}, Qt::SizeHorCursor},
+        {{500, 1}, Qt::SizeVerCursor},   {{500, 699}, Qt::SizeVerCursor},
+        {{1, 1}, Qt::SizeFDiagCursor},   {{999, 699}, Qt::SizeFDiagCursor},
+        {{999, 1}, Qt::SizeBDiagCursor}, {{1, 699}, Qt::SizeBDiagCursor},
+        {{500, 20}, Qt::ArrowCursor},
+    };
+    for (const Case& c : cases) {
+        Send(QEvent::MouseMove, c.p);
+        EXPECT_EQ(frame.m_hWnd->cursor().shape(), c.shape) << c.p.x() << "," << c.p.y();
+    }
+}
+
+// System commands as window-state changes; Move from the system menu follows the
+// pointer until the next click.
+TEST_F(FrameDragTest, SystemCommandsChangeTheWindowState) {
+    frame.SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_TRUE(frame.IsZoomed());
+    frame.SendMessage(WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);  // a maximized window stays
+    frame.SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_FALSE(frame.IsZoomed());
+    frame.SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    EXPECT_TRUE(frame.IsIconic());
+    frame.SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_FALSE(frame.IsIconic());
+
+    const QRect start = Geometry();
+    const QPoint pointer = QCursor::pos() - start.topLeft();
+    frame.SendMessage(WM_SYSCOMMAND, SC_MOVE, 0);
+    Send(QEvent::MouseMove, pointer + QPoint(30, 40));
+    EXPECT_EQ(Geometry(), start.translated(30, 40));
+    Send(QEvent::MouseButtonPress, pointer);
+    Send(QEvent::MouseButtonRelease, pointer);
+    Send(QEvent::MouseMove, pointer + QPoint(90, 90));
+    EXPECT_EQ(Geometry(), start.translated(30, 40));
+
+    frame.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(frame.m_hWnd, nullptr);
+    EXPECT_EQ(frame.sysCommands.back(), SC_CLOSE);
+    ASSERT_TRUE(frame.Create(nullptr, u"again", WS_OVERLAPPEDWINDOW, CRect(0, 0, 500, 400)));
+}
+
+TEST(FrameDragRect, MovesAndResizesFromEachEdge) {
+    const CRect start(100, 100, 600, 500);
+    SIZE minimum;
+    minimum.cx = 300, minimum.cy = 200;
+    struct Case {
+        UINT wmsz;
+        CPoint delta;
+        CRect result;
+    } cases[] = {
+        {0, {25, -30}, {125, 70, 625, 470}},
+        {WMSZ_LEFT, {-20, 99}, {80, 100, 600, 500}},
+        {WMSZ_LEFT, {400, 0}, {300, 100, 600, 500}},
+        {WMSZ_RIGHT, {-400, 0}, {100, 100, 400, 500}},
+        {WMSZ_TOP, {0, 50}, {100, 150, 600, 500}},
+        {WMSZ_BOTTOM, {0, -1000}, {100, 100, 600, 300}},
+        {WMSZ_TOPLEFT, {-10, -20}, {90, 80, 600, 500}},
+        {WMSZ_TOPRIGHT, {10, 20}, {100, 120, 610, 500}},
+        {WMSZ_BOTTOMLEFT, {10, 20}, {110, 100, 600, 520}},
+        {WMSZ_BOTTOMRIGHT, {-1000, -1000}, {100, 100, 400, 300}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DragRect(start, c.delta, c.wmsz, minimum), c.result)
+            << c.wmsz << " " << c.delta.x << "," << c.delta.y;
+}
+
+TEST(SystemMenu, EntriesAndStates) {
+    CWnd plain;
+    ASSERT_TRUE(plain.CreateEx(0, u"plain", 0, CRect(0, 0, 10, 10), nullptr, 0));
+    EXPECT_EQ(plain.GetSystemMenu(FALSE), nullptr);
+    CFrameWnd frame;
+    ASSERT_TRUE(frame.Create(nullptr, u"menu", WS_OVERLAPPEDWINDOW, CRect(0, 0, 500, 400)));
+    CMenu* menu = frame.GetSystemMenu(FALSE);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(frame.GetSystemMenu(FALSE), menu);
+    std::vector<UINT> ids;
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i)
+        ids.push_back(menu->GetMenuItemID(i));
+    EXPECT_EQ(ids, (std::vector<UINT>{SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, 0,
+                                      SC_CLOSE}));
+    struct Case {
+        BOOL zoomed, iconic;
+        bool restore, move, size, minimize, maximize;
+    } cases[] = {
+        {FALSE, FALSE, false, true, true, true, true},
+        {TRUE, FALSE, true, false, false, true, false},
+        {FALSE, TRUE, true, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        AfxUpdateSystemMenu(*menu, c.zoomed, c.iconic);
+        auto on = [&](UINT id) { return (menu->GetMenuState(id) & MF_GRAYED) == 0; };
+        EXPECT_EQ(on(SC_RESTORE), c.restore);
+        EXPECT_EQ(on(SC_MOVE), c.move);
+        EXPECT_EQ(on(SC_SIZE), c.size);
+        EXPECT_EQ(on(SC_MINIMIZE), c.minimize);
+        EXPECT_EQ(on(SC_MAXIMIZE), c.maximize);
+        EXPECT_TRUE(on(SC_CLOSE));
+    }
+    menu->RemoveAll();
+    EXPECT_EQ(frame.GetSystemMenu(TRUE), nullptr);
+    EXPECT_EQ(menu->GetMenuItemCount(), 7);
+}
+
+// Round regions as the platform makes them: right and bottom one pixel further in than a
+// plain rectangle's, corners cut where a pixel's centre lies outside the corner ellipse.
+TEST(RoundRegion, CoversTheWindowOfOneLessAndCutsTheCorners) {
+    struct Case {
+        CRect rc;
+        int ellipse;
+        QRect bounds;
+        std::vector<QPoint> out, in;
+    } cases[] = {
+        {{0, 0, 11, 9},
+         5,
+         {0, 0, 10, 8},
+         {{0, 0}, {9, 0}, {0, 7}, {9, 7}, {10, 4}},
+         {{1, 0}, {0, 1}, {8, 7}, {5, 4}}},
+        {{0, 0, 31, 21},
+         11,
+         {0, 0, 30, 20},
+         {{0, 0}, {1, 1}, {2, 0}, {28, 19}},
+         {{3, 0}, {6, 0}, {0, 6}, {15, 10}, {29, 10}}},
+        {{0, 0, 11, 9}, 0, {0, 0, 10, 8}, {{10, 0}}, {{0, 0}, {9, 7}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ellipse);
+        CRgn rgn;
+        ASSERT_TRUE(rgn.CreateRoundRectRgn(c.rc.left, c.rc.top, c.rc.right, c.rc.bottom, c.ellipse,
+                                           c.ellipse));
+        EXPECT_EQ(rgn.Region()->boundingRect(), c.bounds);
+        for (QPoint p : c.out)
+            EXPECT_FALSE(rgn.PtInRegion(p.x(), p.y())) << p.x() << "," << p.y();
+        for (QPoint p : c.in)
+            EXPECT_TRUE(rgn.PtInRegion(p.x(), p.y())) << p.x() << "," << p.y();
+    }
+    // Nothing left after the shift: no region.
+    CRgn none;
+    EXPECT_FALSE(none.CreateRoundRectRgn(0, 0, 1, 1, 5, 5));
+    EXPECT_TRUE(none.IsNull());
 }

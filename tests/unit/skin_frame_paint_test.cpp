@@ -27,13 +27,21 @@ CString SourceSkin() {
     return FromUtf8(std::string(src ? src : ".") + "/res/Skins/Default/");
 }
 
+// The skinned frame without its size handling: any size, the buttons where creation put
+// them, no region. Painting alone is under test here.
+class PaintOnlyFrame : public CSkinFrameWnd {
+public:
+    void OnGetMinMaxInfo(MINMAXINFO* lpMMI) override { CFrameWndEx::OnGetMinMaxInfo(lpMMI); }
+    void OnSize(UINT nType, int cx, int cy) override { CFrameWndEx::OnSize(nType, cx, cy); }
+};
+
 class SkinFrameTest : public testing::Test {
 protected:
     void TearDown() override { CSkinImageStore::DestroyInstance(); }
 
     // A frame window of w x h at (0, 0).
     std::unique_ptr<CSkinFrameWnd> MakeFrame(int w, int h) {
-        auto frame = std::make_unique<CSkinFrameWnd>();
+        auto frame = std::make_unique<PaintOnlyFrame>();
         EXPECT_TRUE(frame->Create(nullptr, u"frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, w, h)));
         return frame;
     }

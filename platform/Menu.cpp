@@ -1,0 +1,113 @@
+#include "platform/Menu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/Wnd.h"
+
+namespace {
+
+// Windows text of an entry: '&' marks the mnemonic, a tab separates the shortcut.
+QString EntryText(const CString& text) {
+    return QString::fromStdU16String(text);
+}
+
+}  // namespace
+
+BOOL CMenu::AppendMenu(UINT nFlags, UINT nIDNewItem, const char16_t* lpszNewItem) {
+    m_items.push_back(Item{nFlags, (nFlags & MF_SEPARATOR) ? 0u : nIDNewItem,
+                           lpszNewItem ? CString(lpszNewItem) : CString()});
+    return TRUE;
+}
+
+UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable) {
+    for (Item& item : m_items) {
+        if ((item.flags & MF_SEPARATOR) || item.id != nIDEnableItem)
+            continue;
+        const UINT previous = item.flags & (MF_GRAYED | MF_DISABLED);
+        item.flags =
+            (item.flags & ~(MF_GRAYED | MF_DISABLED)) | (nEnable & (MF_GRAYED | MF_DISABLED));
+        return previous;
+    }
+    return static_cast<UINT>(-1);
+}
+
+UINT CMenu::GetMenuItemID(int nPos) const {
+    if (nPos < 0 || nPos >= GetMenuItemCount())
+        return static_cast<UINT>(-1);
+    return m_items[static_cast<size_t>(nPos)].id;
+}
+
+UINT CMenu::GetMenuState(UINT nID) const {
+    for (const Item& item : m_items)
+        if (!(item.flags & MF_SEPARATOR) && item.id == nID)
+            return item.flags;
+    return static_cast<UINT>(-1);
+}
+
+BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, const RECT* /*lpRect*/) {
+    if (!pWnd || !pWnd->GetSafeHwnd() || m_items.empty())
+        return FALSE;
+    QPointer<QWidget> owner(pWnd->GetSafeHwnd());
+    const LPARAM sysFlag = m_bSystemMenu ? static_cast<LPARAM>(MF_SYSMENU) << 16 : 0;
+    const WPARAM handle = reinterpret_cast<WPARAM>(this);
+    const bool notify = !(nFlags & TPM_NONOTIFY);
+
+    if (notify)
+        pWnd->SendMessage(WM_INITMENUPOPUP, handle, m_bSystemMenu ? 0x10000 : 0);
+    if (!owner)
+        return FALSE;
+    if (m_bSystemMenu)
+        AfxUpdateSystemMenu(*this, pWnd->IsZoomed(), pWnd->IsIconic());
+
+    QMenu menu;
+    for (const Item& item : m_items) {
+        if (item.flags & MF_SEPARATOR) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(EntryText(item.text));
+        action->setData(item.id);
+        action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
+    }
+    QAction* chosen = menu.exec(QPoint(x, y));
+    const UINT id = chosen ? chosen->data().toUInt() : 0;
+
+    // The owner may have gone while the menu was open.
+    CWnd* target = owner ? CWnd::FromHandle(owner) : nullptr;
+    if (!target)
+        return FALSE;
+    if (notify)
+        target->SendMessage(WM_UNINITMENUPOPUP, handle, sysFlag);
+    if (nFlags & TPM_RETURNCMD)
+        return static_cast<BOOL>(id);
+    if (id != 0)
+        target->PostMessage(m_bSystemMenu ? WM_SYSCOMMAND : WM_COMMAND, id,
+                            m_bSystemMenu ? MAKELPARAM(x, y) : 0);
+    return TRUE;
+}
+
+void AfxFillSystemMenu(CMenu& menu) {
+    menu.RemoveAll();
+    menu.m_bSystemMenu = TRUE;
+    menu.AppendMenu(MF_STRING, SC_RESTORE, u"&Restore");
+    menu.AppendMenu(MF_STRING, SC_MOVE, u"&Move");
+    menu.AppendMenu(MF_STRING, SC_SIZE, u"&Size");
+    menu.AppendMenu(MF_STRING, SC_MINIMIZE, u"Mi&nimize");
+    menu.AppendMenu(MF_STRING, SC_MAXIMIZE, u"Ma&ximize");
+    menu.AppendMenu(MF_SEPARATOR);
+    menu.AppendMenu(MF_STRING, SC_CLOSE, u"&Close\tAlt+F4");
+}
+
+void AfxUpdateSystemMenu(CMenu& menu, BOOL bZoomed, BOOL bIconic) {
+    const BOOL restored = !bZoomed && !bIconic;
+    auto state = [](BOOL enabled) { return enabled ? MF_ENABLED : MF_GRAYED; };
+    menu.EnableMenuItem(SC_RESTORE, state(!restored));
+    menu.EnableMenuItem(SC_MOVE, state(restored));
+    menu.EnableMenuItem(SC_SIZE, state(restored));
+    menu.EnableMenuItem(SC_MINIMIZE, state(!bIconic));
+    menu.EnableMenuItem(SC_MAXIMIZE, state(!bZoomed));
+    menu.EnableMenuItem(SC_CLOSE, MF_ENABLED);
+}
