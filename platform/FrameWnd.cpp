@@ -165,12 +165,14 @@ protected:
     // The window manager moves or resizes the window; where it refuses, the window
     // follows the pointer by hand until the button is released.
     void startDrag(UINT wmsz, QPoint from, QPoint now) {
+        // The pointer is already past the drag distance: the window catches up first, so
+        // that it stays under the pointer as if the drag had begun at the press.
+        startByHand(wmsz, from, false);
+        followPointer(now);
         QWindow* window = windowHandle();
         const Qt::Edges edges = EdgesOf(wmsz);
         if (window && (wmsz == 0 ? window->startSystemMove() : window->startSystemResize(edges)))
-            return;
-        startByHand(wmsz, from, false);
-        followPointer(now);
+            m_hand.active = false;
     }
     void startByHand(UINT wmsz, QPoint from, bool untilClick) {
         const QRect g = geometry();

@@ -156,11 +156,21 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, const char16_t* lpszWindowName, DWORD dwSty
     widget->setWindowTitle(Q(cs.lpszName));
     if (cs.cx > 0 && cs.cy > 0) {
         QRect geometry(cs.x, cs.y, cs.cx, cs.cy);
-        // A top-level window is never made larger than the screen's free area (its largest
-        // tracking size), however large it was asked: laying out a page at a size nobody
-        // sees costs the first paint dearly.
-        if (!cs.hwndParent && QGuiApplication::primaryScreen())
-            geometry.setSize(geometry.size().boundedTo(QGuiApplication::primaryScreen()->availableGeometry().size()));
+        // A top-level window asked larger than the screen's free area is placed as the
+        // window system places an oversized window: four fifths of that area in the
+        // dimension that does not fit, centred. Laying a page out at a size nobody sees
+        // would cost the first paint dearly, and a window restored from maximized should
+        // come back smaller than the screen.
+        if (!cs.hwndParent && QGuiApplication::primaryScreen()) {
+            QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+            QSize size = geometry.size();
+            if (size.width() > available.width()) size.setWidth(available.width() * 4 / 5);
+            if (size.height() > available.height()) size.setHeight(available.height() * 4 / 5);
+            if (size != geometry.size()) {
+                geometry.setSize(size);
+                geometry.moveCenter(available.center());
+            }
+        }
         widget->setGeometry(geometry);
     }
 

@@ -81,24 +81,40 @@ class FrameTest(unittest.TestCase):
         time.sleep(0.5)  # nothing should happen; give the window manager a moment to show it
         self.assertTrue(self.maximized())
 
+    def drag(self, start, target, done):
+        """Presses at start, passes the drag distance, then nudges the pointer about target
+        until the window manager, which takes over the drag, has done() it."""
+        self.xdo("mousemove", *start)
+        self.xdo("mousedown", 1)
+        steps = 10
+        for i in range(1, steps + 1):  # a hand's drag, in steps
+            self.xdo("mousemove", start[0] + (target[0] - start[0]) * i // steps,
+                     start[1] + (target[1] - start[1]) * i // steps)
+        for i in range(60):  # motions the window manager missed before it took over
+            if done():
+                break
+            self.xdo("mousemove", target[0] + (i % 2), target[1])
+        self.xdo("mousemove", *target)
+        self.xdo("mouseup", 1)
+
     def test_dragging_moves_and_resizes_and_the_smallest_size_holds(self):
         self.restore()
         x, y, w, h = self.geometry()
-        self.xdo("mousemove", x + 400, y + 15)
-        self.xdo("mousedown", 1)
-        for step in range(1, 11):
-            self.xdo("mousemove", x + 400 + 10 * step, y + 15 + 5 * step)
-        self.xdo("mouseup", 1)
-        self.assertTrue(wait_until(lambda: self.geometry()[:2] == (x + 100, y + 50), 10),
-                        (self.geometry(), (x + 100, y + 50)))
+
+        def moved():
+            # The window manager takes the drag over a few pointer motions late, so the
+            # window may lag the pointer by those; it follows it in the drag's direction.
+            nx, ny, _, _ = self.geometry()
+            return 50 <= nx - x <= 105 and 25 <= ny - y <= 55
+
+        self.drag((x + 400, y + 15), (x + 500, y + 65), moved)
+        self.assertTrue(wait_until(moved, 10), (self.geometry(), (x + 100, y + 50)))
+        self.assertEqual(self.geometry()[2:], (w, h))
         # The bottom-right corner, dragged far up and left: the smallest size holds.
         x, y, w, h = self.geometry()
-        self.xdo("mousemove", x + w - 2, y + h - 2)
-        self.xdo("mousedown", 1)
-        for step in range(1, 11):
-            self.xdo("mousemove", x + w - 2 - 150 * step, y + h - 2 - 100 * step)
-        self.xdo("mouseup", 1)
-        self.assertTrue(wait_until(lambda: self.geometry()[2:] == (951, 681), 10), self.geometry())
+        smallest = lambda: self.geometry()[2:] == (951, 681)
+        self.drag((x + w - 2, y + h - 2), (x + 200, y + 100), smallest)
+        self.assertTrue(wait_until(smallest, 10), self.geometry())
 
     def test_icon_opens_the_system_menu_whose_close_closes(self):
         self.click(23, 21)

@@ -94,8 +94,6 @@ TEST_F(MainFrameTest, TemplateMakesDocumentFrameAndViewAndRequestsTheBrowser) {
 
     ASSERT_EQ(fake::State().createBrowserRequests.size(), 1u);
     const auto& request = fake::State().createBrowserRequests[0];
-    CRect client;
-    // The request was made while the frame was created: compare with the client area then.
     EXPECT_EQ(request.windowInfo.style, 0x56010000u);
     EXPECT_EQ(request.windowInfo.x, -2);
     EXPECT_EQ(request.windowInfo.y, -2);
@@ -141,10 +139,10 @@ TEST_F(MainFrameTest, ViewPlacesTheBrowserOverTheClientAreaWithItsOverhang) {
     CMainFrame* frame = Start();
     CefRefPtr<fake::FakeBrowser> browser = DeliverMainBrowser(frame);
     frame->ShowWindow(SW_RESTORE);
-    frame->MoveWindow(0, 0, 700, 500);
+    frame->MoveWindow(0, 0, 1000, 700);
     CRect client;
     frame->GetClientRect(&client);
-    EXPECT_EQ(client, CRect(0, 0, 700 - 6, 500 - 41));
+    EXPECT_EQ(client, CRect(0, 0, 1000 - 6, 700 - 41));
     EXPECT_EQ(m_browserWidget->geometry(), QRect(-9, -9, client.Width() + 20, client.Height() + 20));
 
     // The view's frame paint redraws the browser instead.
@@ -155,9 +153,13 @@ TEST_F(MainFrameTest, ViewPlacesTheBrowserOverTheClientAreaWithItsOverhang) {
 TEST_F(MainFrameTest, SizeChangesWithoutABrowserChangeNothingElse) {
     CMainFrame* frame = Start();
     frame->ShowWindow(SW_RESTORE);
-    frame->MoveWindow(0, 0, 640, 480);  // no browser yet: nothing to place, nothing breaks
+    frame->MoveWindow(0, 0, 1100, 760);  // no browser yet: only the view follows
     frame->GetActiveView()->SendMessage(WM_NCPAINT);
-    SUCCEED();
+    CRect client, view;
+    frame->GetClientRect(&client);
+    frame->GetActiveView()->GetClientRect(&view);
+    EXPECT_EQ(view, client);
+    EXPECT_FALSE(g_browserClient->GetMainBrowser());
 }
 
 TEST_F(MainFrameTest, SecondCreationWhileABrowserExistsMakesNoSecondBrowser) {
