@@ -67,6 +67,7 @@ def main():
     ap.add_argument("--settle", type=float, default=2.0, help="seconds after load before memory is read")
     ap.add_argument("--browser", action="store_true", help="add a full browser in app mode (chromium --app)")
     ap.add_argument("--probe-closed", action="store_true", help="also run the client with the probe's port closed")
+    ap.add_argument("--json", help="also write the figures to this file")
     args = ap.parse_args()
 
     build = os.path.abspath(args.build)
@@ -138,6 +139,11 @@ def main():
         t = statistics.median(r[0] for r in results["client"])
         m = statistics.median(r[1] for r in results["client"])
         print("ratio client / full browser: start-up %.2f, memory %.2f" % (t / bt, m / bm))
+    if args.json:
+        import json
+        with open(args.json, "w") as f:
+            json.dump({name: [{"seconds": t, "pss_mib": m, "processes": p} for t, m, p in rs]
+                       for name, rs in results.items()}, f)
     server.close()
     shutil.rmtree(work, ignore_errors=True)
     return 0
