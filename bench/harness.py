@@ -29,7 +29,8 @@ def ensure_chromium():
 def google_benchmark(exe, repetitions):
     out = tempfile.mktemp(suffix=".json")
     env = dict(os.environ)
-    env.setdefault("QT_QPA_PLATFORM", "offscreen")
+    # A screen large enough for the 3840 x 2160 frame.
+    env.setdefault("QT_QPA_PLATFORM", "offscreen:configfile=" + os.path.join(HERE, "..", "tests", "support", "offscreen-screen.json"))
     subprocess.run([exe, "--benchmark_repetitions=%d" % repetitions, "--benchmark_report_aggregates_only=true",
                     "--benchmark_out=" + out, "--benchmark_out_format=json"], env=env,
                    stdout=subprocess.DEVNULL, check=True)

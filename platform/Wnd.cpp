@@ -156,19 +156,23 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, const char16_t* lpszWindowName, DWORD dwSty
     widget->setWindowTitle(Q(cs.lpszName));
     if (cs.cx > 0 && cs.cy > 0) {
         QRect geometry(cs.x, cs.y, cs.cx, cs.cy);
-        // A top-level window asked larger than the screen's free area is placed as the
-        // window system places an oversized window: four fifths of that area in the
-        // dimension that does not fit, centred. Laying a page out at a size nobody sees
-        // would cost the first paint dearly, and a window restored from maximized should
-        // come back smaller than the screen.
+        m_rcNormalPosition = CRect(cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy);
+        // A top-level window asked larger than the screen's free area fills that area,
+        // as the window system never makes one larger than its largest tracking size; its
+        // normal placement, for the first restore, is four fifths of the area in the
+        // dimension that does not fit, centred. (Laying a page out at a size nobody sees
+        // would cost the first paint dearly.)
         if (!cs.hwndParent && QGuiApplication::primaryScreen()) {
             QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-            QSize size = geometry.size();
-            if (size.width() > available.width()) size.setWidth(available.width() * 4 / 5);
-            if (size.height() > available.height()) size.setHeight(available.height() * 4 / 5);
-            if (size != geometry.size()) {
-                geometry.setSize(size);
-                geometry.moveCenter(available.center());
+            QRect normal = geometry;
+            if (normal.width() > available.width()) normal.setWidth(available.width() * 4 / 5);
+            if (normal.height() > available.height()) normal.setHeight(available.height() * 4 / 5);
+            if (normal.size() != geometry.size()) {
+                normal.moveCenter(available.center());
+                m_rcNormalPosition = CRect(normal.left(), normal.top(), normal.left() + normal.width(),
+                                           normal.top() + normal.height());
+                m_bFirstRestorePending = true;
+                geometry = available.intersected(QRect(available.topLeft(), geometry.size()));
             }
         }
         widget->setGeometry(geometry);
@@ -276,10 +280,10 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             if (!w) return 0;
             switch (wParam & 0xFFF0) {
                 case SC_CLOSE: SendMessage(WM_CLOSE); break;
-                case SC_MAXIMIZE: w->showMaximized(); break;
+                case SC_MAXIMIZE: ShowWindow(SW_MAXIMIZE); break;
                 case SC_MINIMIZE: w->showMinimized(); break;
                 case SC_RESTORE:
-                    if (w->isMinimized() || w->isMaximized()) w->showNormal();
+                    if (w->isMinimized() || w->isMaximized()) ShowWindow(SW_RESTORE);
                     break;
                 case SC_MOVE:
                     if (w->windowHandle()) w->windowHandle()->startSystemMove();
@@ -370,7 +374,12 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
         case SW_SHOWMINIMIZED:
         case SW_MINIMIZE: m_hWnd->showMinimized(); break;
         case SW_RESTORE:
-        case SW_SHOWNORMAL: m_hWnd->showNormal(); break;
+        case SW_SHOWNORMAL:
+            m_hWnd->showNormal();
+            if (std::exchange(m_bFirstRestorePending, false) && !m_rcNormalPosition.IsRectEmpty())
+                m_hWnd->setGeometry(m_rcNormalPosition.left, m_rcNormalPosition.top,
+                                    m_rcNormalPosition.Width(), m_rcNormalPosition.Height());
+            break;
         default: m_hWnd->show(); break;
     }
     return wasVisible;

@@ -109,6 +109,10 @@ private:
     CWnd* m_pParentWnd = nullptr;
     DWORD m_dwStyle = 0;
     std::unique_ptr<CMenu> m_pSystemMenu;
+    // Where the window goes at its first restore, for a window made larger than the
+    // screen (it filled the screen until then).
+    CRect m_rcNormalPosition;
+    bool m_bFirstRestorePending = false;
     HICON m_hIconSmall = nullptr;
     HICON m_hIconBig = nullptr;
     friend void AfxDestroyed(CWnd* pWnd);

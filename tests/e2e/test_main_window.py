@@ -167,6 +167,11 @@ class MainWindowTest(unittest.TestCase):
         self.assertTrue(wait_until(lambda: reports(self.server, "load"), 20), client.log())
         # The client area is the window less a 38-pixel caption and 3-pixel borders; the
         # browser is 20 pixels larger and starts 9 pixels above and left of it.
+        # A size change: the window restored from maximized.
+        x, y, w, h = window_geometry(self.display, window)
+        self.display.run(["xdotool", "mousemove", str(x + w // 2), str(y + 19), "click", "--repeat", "2",
+                          "--delay", "80", "1"])
+        self.assertTrue(wait_until(lambda: window_geometry(self.display, window)[2] < w, 10))
         _, _, w, h = window_geometry(self.display, window)
 
         def fitted():
