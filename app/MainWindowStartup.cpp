@@ -13,21 +13,24 @@
 BOOL CTesseraApp::InitMainWindow() {
     InitTooltipManager();
 
-    auto docTemplate = std::make_unique<CSingleDocTemplate>(IDR_MAINFRAME, RUNTIME_CLASS(CTesseraDoc),
-                                                            RUNTIME_CLASS(CMainFrame),
-                                                            RUNTIME_CLASS(CTesseraView));
+    auto docTemplate = std::make_unique<CSingleDocTemplate>(
+        IDR_MAINFRAME, RUNTIME_CLASS(CTesseraDoc), RUNTIME_CLASS(CMainFrame),
+        RUNTIME_CLASS(CTesseraView));
     AddDocTemplate(std::move(docTemplate));
 
     CMyCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);
-    if (!ProcessShellCommand(cmdInfo)) return FALSE;
+    if (!ProcessShellCommand(cmdInfo))
+        return FALSE;
 
     m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
     m_pMainWnd->UpdateWindow();
     return TRUE;
 }
 
-void CTesseraApp::PreLoadState() { AddContextMenu(AfxLoadString(IDS_EDIT_MENU), IDR_POPUP_EDIT); }
+void CTesseraApp::PreLoadState() {
+    AddContextMenu(AfxLoadString(IDS_EDIT_MENU), IDR_POPUP_EDIT);
+}
 
 void CTesseraApp::OnAppAbout() {
     CAboutDlg aboutDlg;

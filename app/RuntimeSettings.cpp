@@ -8,16 +8,17 @@ namespace {
 // Portuguese of Brazil (1046) and of Portugal (2070) select "pt"; 3094 stays as the
 // table always had it.
 constexpr std::pair<LANGID, const char*> kLocales[] = {
-    {1025, "ar"}, {1028, "zh-TW"}, {1030, "da"}, {1031, "de"}, {1033, "en-US"},
-    {1034, "es"}, {1036, "fr"},    {1040, "it"}, {1041, "ja"}, {1042, "ko"},
-    {2052, "zh-CN"}, {3094, "pt"}, {1046, "pt"}, {2070, "pt"},
+    {1025, "ar"},    {1028, "zh-TW"}, {1030, "da"}, {1031, "de"}, {1033, "en-US"},
+    {1034, "es"},    {1036, "fr"},    {1040, "it"}, {1041, "ja"}, {1042, "ko"},
+    {2052, "zh-CN"}, {3094, "pt"},    {1046, "pt"}, {2070, "pt"},
 };
 
 }  // namespace
 
 std::string LocaleForLanguageId(LANGID id) {
     for (const auto& [key, tag] : kLocales) {
-        if (key == id) return tag;
+        if (key == id)
+            return tag;
     }
     return "en-US";
 }
@@ -31,7 +32,9 @@ void FillRuntimeSettings(CefSettings& settings, LANGID languageId) {
 
     std::string locale = LocaleForLanguageId(languageId);
     std::string cachePath = "cache";
-    if (settings.cache_path.empty()) settings.cache_path = CefString(cachePath);
-    if (!locale.empty()) settings.locale = CefString(locale);
+    if (settings.cache_path.empty())
+        settings.cache_path = CefString(cachePath);
+    if (!locale.empty())
+        settings.locale = CefString(locale);
     settings.background_color = 0x02FFFFFF;
 }

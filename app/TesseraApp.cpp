@@ -35,7 +35,8 @@ BOOL CTesseraApp::InitInstance() {
     CefMainArgs mainArgs(m_argv);
     CefRefPtr<SimpleApp> app(new SimpleApp);
     int exitCode = CefExecuteProcess(mainArgs, app, nullptr);
-    if (exitCode >= 0) return exitCode;
+    if (exitCode >= 0)
+        return exitCode;
 
     CefSettings settings;
     FillRuntimeSettings(settings, GetSystemDefaultLangID());

@@ -40,7 +40,8 @@ def google_benchmark(exe, repetitions):
     medians = {}
     for b in data["benchmarks"]:
         if b.get("aggregate_name") == "median":
-            medians[b["run_name"]] = b
+            # "BM_SizeChange/iterations:1000" is known as "BM_SizeChange"
+            medians[b["run_name"].split("/iterations:")[0]] = b
     return medians, data["context"]
 
 

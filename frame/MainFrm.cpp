@@ -11,33 +11,59 @@ IMPLEMENT_DYNCREATE(CMainFrame, CSkinFrameWnd)
 
 namespace {
 
-CTesseraApp* App() { return dynamic_cast<CTesseraApp*>(AfxGetApp()); }
+CTesseraApp* App() {
+    return dynamic_cast<CTesseraApp*>(AfxGetApp());
+}
 
 }  // namespace
 
 bool ApplicationLookFor(UINT nID, ApplicationLook* look) {
     switch (nID) {
-        case ID_VIEW_APPLOOK_WIN_2000: *look = {VisualManager::Windows2000, 0}; return true;
-        case ID_VIEW_APPLOOK_OFF_XP: *look = {VisualManager::OfficeXP, 0}; return true;
-        case ID_VIEW_APPLOOK_WIN_XP: *look = {VisualManager::WindowsXP, 0}; return true;
-        case ID_VIEW_APPLOOK_OFF_2003: *look = {VisualManager::Office2003, 0}; return true;
-        case ID_VIEW_APPLOOK_VS_2005: *look = {VisualManager::VS2005, 0}; return true;
-        case ID_VIEW_APPLOOK_OFF_2007_BLUE: *look = {VisualManager::Office2007, kOffice2007Blue}; return true;
-        case ID_VIEW_APPLOOK_OFF_2007_BLACK: *look = {VisualManager::Office2007, kOffice2007Black}; return true;
-        case ID_VIEW_APPLOOK_OFF_2007_SILVER: *look = {VisualManager::Office2007, kOffice2007Silver}; return true;
-        case ID_VIEW_APPLOOK_OFF_2007_AQUA: *look = {VisualManager::Office2007, kOffice2007Aqua}; return true;
-        default: return false;
+        case ID_VIEW_APPLOOK_WIN_2000:
+            *look = {VisualManager::Windows2000, 0};
+            return true;
+        case ID_VIEW_APPLOOK_OFF_XP:
+            *look = {VisualManager::OfficeXP, 0};
+            return true;
+        case ID_VIEW_APPLOOK_WIN_XP:
+            *look = {VisualManager::WindowsXP, 0};
+            return true;
+        case ID_VIEW_APPLOOK_OFF_2003:
+            *look = {VisualManager::Office2003, 0};
+            return true;
+        case ID_VIEW_APPLOOK_VS_2005:
+            *look = {VisualManager::VS2005, 0};
+            return true;
+        case ID_VIEW_APPLOOK_OFF_2007_BLUE:
+            *look = {VisualManager::Office2007, kOffice2007Blue};
+            return true;
+        case ID_VIEW_APPLOOK_OFF_2007_BLACK:
+            *look = {VisualManager::Office2007, kOffice2007Black};
+            return true;
+        case ID_VIEW_APPLOOK_OFF_2007_SILVER:
+            *look = {VisualManager::Office2007, kOffice2007Silver};
+            return true;
+        case ID_VIEW_APPLOOK_OFF_2007_AQUA:
+            *look = {VisualManager::Office2007, kOffice2007Aqua};
+            return true;
+        default:
+            return false;
     }
 }
 
-CRect AboutButtonRect(int W) { return CRect(W - 96, 8, W - 76, 30); }
+CRect AboutButtonRect(int W) {
+    return CRect(W - 96, 8, W - 76, 30);
+}
 
 CMainFrame::CMainFrame() {
     // Read only: the stored look is applied when a look command arrives, not at start.
-    if (CTesseraApp* app = App()) app->m_nApplicationLook = static_cast<UINT>(app->GetInt(u"ApplicationLook", 214));
+    if (CTesseraApp* app = App())
+        app->m_nApplicationLook = static_cast<UINT>(app->GetInt(u"ApplicationLook", 214));
 }
 
-CMainFrame::~CMainFrame() { CefShutdown(); }
+CMainFrame::~CMainFrame() {
+    CefShutdown();
+}
 
 BOOL CMainFrame::CheckInternetConnection() {
     return InternetCheckConnection(ReadDeploymentSettings().probeUrl, FLAG_ICC_FORCE_CONNECTION, 0);
@@ -45,7 +71,8 @@ BOOL CMainFrame::CheckInternetConnection() {
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
     cs.hMenu = nullptr;
-    if (!CSkinFrameWnd::PreCreateWindow(cs)) return FALSE;
+    if (!CSkinFrameWnd::PreCreateWindow(cs))
+        return FALSE;
     cs.cx = 3500;
     cs.cy = 2500;
     return TRUE;
@@ -53,7 +80,8 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
 
 BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
                            CCreateContext* pContext) {
-    if (!CSkinFrameWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext)) return FALSE;
+    if (!CSkinFrameWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext))
+        return FALSE;
     // Customize buttons go on the user-defined toolbars; this frame makes none.
     return TRUE;
 }
@@ -63,9 +91,11 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(LoadIcon(IDR_MAINFRAME)));
 
     // The plain frame's creation makes the view; the extended frame adds nothing here.
-    if (CFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
+    if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
 
-    if (g_browserClient && g_browserClient->GetMainBrowser()) return 0;
+    if (g_browserClient && g_browserClient->GetMainBrowser())
+        return 0;
     g_browserClient = new SimpleHandler();
 
     CRect client;
@@ -73,7 +103,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     client.left = -2;
     client.top = -2;
     CefWindowInfo windowInfo;
-    windowInfo.SetAsChild(m_hWnd, CefRect{client.left, client.top, client.Width(), client.Height()});
+    windowInfo.SetAsChild(m_hWnd,
+                          CefRect{client.left, client.top, client.Width(), client.Height()});
 
     CefBrowserSettings browserSettings;
     browserSettings.size = kCefBrowserSettingsSize;
@@ -93,8 +124,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (wParam == ID_SKIN_ABOUT) {
-        CefRefPtr<CefBrowser> browser = g_browserClient ? g_browserClient->GetMainBrowser() : nullptr;
-        if (browser) browser->GetMainFrame()->LoadURL(CefString(AboutAddress(ReadDeploymentSettings())));
+        CefRefPtr<CefBrowser> browser =
+            g_browserClient ? g_browserClient->GetMainBrowser() : nullptr;
+        if (browser)
+            browser->GetMainFrame()->LoadURL(CefString(AboutAddress(ReadDeploymentSettings())));
     }
     UINT id = LOWORD(wParam);
     if (HIWORD(wParam) == 0) {
@@ -122,17 +155,21 @@ void CMainFrame::OnSize(UINT nType, int cx, int cy) {
     CRect window;
     GetWindowRect(&window);
     MoveButton(IDB_SKIN_ABOUT, AboutButtonRect(window.Width()));
-    if (nType == SIZE_RESTORED || nType == SIZE_MAXIMIZED) OnNcPaint();
+    if (nType == SIZE_RESTORED || nType == SIZE_MAXIMIZED)
+        OnNcPaint();
 }
 
 void CMainFrame::OnApplicationLook(UINT id) {
     BeginWaitCursor();
     CTesseraApp* app = App();
-    if (app) app->m_nApplicationLook = id;
+    if (app)
+        app->m_nApplicationLook = id;
     ApplicationLook look;
-    if (ApplicationLookFor(id, &look)) SetDefaultVisualManager(look.manager, look.office2007Style);
+    if (ApplicationLookFor(id, &look))
+        SetDefaultVisualManager(look.manager, look.office2007Style);
     RedrawWindow();
-    if (app) app->WriteInt(u"ApplicationLook", static_cast<int>(id));
+    if (app)
+        app->WriteInt(u"ApplicationLook", static_cast<int>(id));
     EndWaitCursor();
 }
 

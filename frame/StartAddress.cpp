@@ -26,7 +26,8 @@ DeploymentSettings ReadDeploymentSettings() {
 
 Credentials SplitCommandLine(const CString& commandLine) {
     size_t amp = commandLine.find(u'&');
-    if (amp == CString::npos) return {CString(), commandLine};
+    if (amp == CString::npos)
+        return {CString(), commandLine};
     return {commandLine.substr(0, amp), commandLine.substr(amp + 1)};
 }
 
@@ -36,7 +37,8 @@ CString PortalStartAddress(const DeploymentSettings& settings, const Credentials
 }
 
 CString LocalStartAddress(const CString& workingDirectory, BOOL online) {
-    if (online) return FileUrl(JoinPath(workingDirectory, u"request.html"));
+    if (online)
+        return FileUrl(JoinPath(workingDirectory, u"request.html"));
     return FileUrl(JoinPath(workingDirectory, u"offline/main.debug.htm"), u"pc_is_offline=1");
 }
 

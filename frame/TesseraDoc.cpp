@@ -3,7 +3,8 @@
 IMPLEMENT_DYNCREATE(CTesseraDoc, CDocument)
 
 BOOL CTesseraDoc::OnNewDocument() {
-    if (!CDocument::OnNewDocument()) return FALSE;
+    if (!CDocument::OnNewDocument())
+        return FALSE;
     SetTitle(u"ORVANE");
     return TRUE;
 }

@@ -12,38 +12,46 @@ CefRefPtr<CefBrowser> MainBrowser() {
 
 }  // namespace
 
-CRect BrowserRectForView(int width, int height) { return CRect(-9, -9, width + 11, height + 11); }
+CRect BrowserRectForView(int width, int height) {
+    return CRect(-9, -9, width + 11, height + 11);
+}
 
 void CTesseraView::OnDraw(CDC* /*pDC*/) {}
 
-BOOL CTesseraView::OnPreparePrinting(CPrintInfo* pInfo) { return DoPreparePrinting(pInfo); }
+BOOL CTesseraView::OnPreparePrinting(CPrintInfo* pInfo) {
+    return DoPreparePrinting(pInfo);
+}
 void CTesseraView::OnBeginPrinting(CDC* /*pDC*/, CPrintInfo* /*pInfo*/) {}
 void CTesseraView::OnEndPrinting(CDC* /*pDC*/, CPrintInfo* /*pInfo*/) {}
 
 // The view itself has nothing to print: the page is the browser's, so printing goes there
 // (the browser asks for the printer itself).
 void CTesseraView::OnFilePrint() {
-    if (CefRefPtr<CefBrowser> browser = MainBrowser()) browser->GetHost()->Print();
+    if (CefRefPtr<CefBrowser> browser = MainBrowser())
+        browser->GetHost()->Print();
 }
 
 void CTesseraView::OnFilePrintPreview() {
-    if (CefRefPtr<CefBrowser> browser = MainBrowser()) browser->GetHost()->PrintPreview();
+    if (CefRefPtr<CefBrowser> browser = MainBrowser())
+        browser->GetHost()->PrintPreview();
 }
 
 void CTesseraView::OnSize(UINT nType, int cx, int cy) {
     CView::OnSize(nType, cx, cy);
     CefRefPtr<CefBrowser> browser = MainBrowser();
-    if (!browser) return;
+    if (!browser)
+        return;
     CRect client;
     GetClientRect(&client);
     CRect target = BrowserRectForView(client.Width(), client.bottom);
     HDWP hdwp = BeginDeferWindowPos(1);
-    hdwp = DeferWindowPos(hdwp, browser->GetHost()->GetWindowHandle(), nullptr, target.left, target.top,
-                          target.Width(), target.Height(), SWP_NOZORDER);
+    hdwp = DeferWindowPos(hdwp, browser->GetHost()->GetWindowHandle(), nullptr, target.left,
+                          target.top, target.Width(), target.Height(), SWP_NOZORDER);
     EndDeferWindowPos(hdwp);
 }
 
 void CTesseraView::OnNcPaint() {
     // The view's border is never painted; the browser above it is redrawn instead.
-    if (CefRefPtr<CefBrowser> browser = MainBrowser()) browser->GetHost()->Invalidate(PET_VIEW);
+    if (CefRefPtr<CefBrowser> browser = MainBrowser())
+        browser->GetHost()->Invalidate(PET_VIEW);
 }

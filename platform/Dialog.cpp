@@ -18,13 +18,19 @@ std::map<UINT, DialogTemplate>& DialogResources() {
 
 CDialog::ShowHook s_showHook = nullptr;
 
-QString Q(const CString& s) { return QString::fromStdU16String(s); }
+QString Q(const CString& s) {
+    return QString::fromStdU16String(s);
+}
 
-QRect ToQRect(const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+QRect ToQRect(const CRect& r) {
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
 
 }  // namespace
 
-void AfxRegisterDialogResource(UINT nID, DialogTemplate dialog) { DialogResources()[nID] = std::move(dialog); }
+void AfxRegisterDialogResource(UINT nID, DialogTemplate dialog) {
+    DialogResources()[nID] = std::move(dialog);
+}
 
 const DialogTemplate* AfxFindDialogResource(UINT nID) {
     auto it = DialogResources().find(nID);
@@ -37,37 +43,45 @@ CRect DialogUnitsToPixels(const RECT& rc, int baseUnitX, int baseUnitY) {
     return CRect(x(rc.left), y(rc.top), x(rc.right), y(rc.bottom));
 }
 
-CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDHelp(nIDTemplate), m_pParentWnd(pParentWnd) {}
+CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd)
+    : m_nIDHelp(nIDTemplate), m_pParentWnd(pParentWnd) {}
 
-void CDialog::SetShowHookForTesting(ShowHook hook) { s_showHook = hook; }
+void CDialog::SetShowHookForTesting(ShowHook hook) {
+    s_showHook = hook;
+}
 
 void CDialog::EndDialog(int nResult) {
-    if (auto* dialog = qobject_cast<QDialog*>(m_hWnd)) dialog->done(nResult);
+    if (auto* dialog = qobject_cast<QDialog*>(m_hWnd))
+        dialog->done(nResult);
 }
 
 intptr_t CDialog::DoModal() {
     const DialogTemplate* resource = AfxFindDialogResource(m_nIDHelp);
-    if (!resource) return -1;
+    if (!resource)
+        return -1;
 
     // The dialog's own font sets its units; a face the system lacks falls back.
     QFont font(Q(resource->fontFace));
     font.setPointSize(resource->fontPointSize);
     QFontMetrics metrics(font);
-    int baseX = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    int baseX = metrics.horizontalAdvance(
+        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     baseX = (baseX / 26 + 1) / 2;
     int baseY = metrics.height();
 
     QDialog dialog(m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr);
     dialog.setWindowTitle(Q(resource->caption));
     dialog.setFont(font);
-    dialog.setFixedSize(ToQRect(DialogUnitsToPixels(CRect(0, 0, resource->cx, resource->cy), baseX, baseY)).size());
+    dialog.setFixedSize(
+        ToQRect(DialogUnitsToPixels(CRect(0, 0, resource->cx, resource->cy), baseX, baseY)).size());
     for (const DialogItem& item : resource->items) {
         QRect geometry = ToQRect(DialogUnitsToPixels(item.rect, baseX, baseY));
         QWidget* control = nullptr;
         switch (item.kind) {
             case DialogItem::Icon: {
                 auto* label = new QLabel(&dialog);
-                if (HICON icon = LoadIcon(item.iconResource)) label->setPixmap(icon->pixmap(geometry.size()));
+                if (HICON icon = LoadIcon(item.iconResource))
+                    label->setPixmap(icon->pixmap(geometry.size()));
                 control = label;
                 break;
             }
@@ -83,9 +97,12 @@ intptr_t CDialog::DoModal() {
                 button->setDefault(item.kind == DialogItem::DefPushButton);
                 UINT id = item.id;
                 QObject::connect(button, &QPushButton::clicked, &dialog, [this, id] {
-                    if (id == IDOK) OnOK();
-                    else if (id == IDCANCEL) OnCancel();
-                    else EndDialog(static_cast<int>(id));
+                    if (id == IDOK)
+                        OnOK();
+                    else if (id == IDCANCEL)
+                        OnCancel();
+                    else
+                        EndDialog(static_cast<int>(id));
                 });
                 control = button;
                 break;
@@ -96,7 +113,9 @@ intptr_t CDialog::DoModal() {
     }
     m_hWnd = &dialog;
     OnInitDialog();
-    if (s_showHook) QMetaObject::invokeMethod(&dialog, [this] { s_showHook(this); }, Qt::QueuedConnection);
+    if (s_showHook)
+        QMetaObject::invokeMethod(
+            &dialog, [this] { s_showHook(this); }, Qt::QueuedConnection);
     int result = dialog.exec();
     m_hWnd = nullptr;
     return result == QDialog::Rejected ? IDCANCEL : result;

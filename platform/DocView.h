@@ -21,16 +21,20 @@ struct CRuntimeClass {
     CCmdTarget* CreateObject() const { return m_pfnCreateObject ? m_pfnCreateObject() : nullptr; }
 };
 
-#define DECLARE_DYNCREATE(class_name)                    \
-public:                                                  \
-    static const CRuntimeClass class##class_name;        \
-    static CCmdTarget* CreateObject();                   \
-    const CRuntimeClass* GetRuntimeClass() const override { return &class##class_name; }
+#define DECLARE_DYNCREATE(class_name)                       \
+public:                                                     \
+    static const CRuntimeClass class##class_name;           \
+    static CCmdTarget* CreateObject();                      \
+    const CRuntimeClass* GetRuntimeClass() const override { \
+        return &class##class_name;                          \
+    }
 
-#define IMPLEMENT_DYNCREATE(class_name, base_class_name)                                   \
-    CCmdTarget* class_name::CreateObject() { return new class_name; }                      \
-    const CRuntimeClass class_name::class##class_name = {#class_name, &class_name::CreateObject, \
-                                                         &base_class_name::class##base_class_name};
+#define IMPLEMENT_DYNCREATE(class_name, base_class_name)  \
+    CCmdTarget* class_name::CreateObject() {              \
+        return new class_name;                            \
+    }                                                     \
+    const CRuntimeClass class_name::class##class_name = { \
+        #class_name, &class_name::CreateObject, &base_class_name::class##base_class_name};
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 
@@ -81,7 +85,10 @@ public:
     virtual void OnInitialUpdate() {}
 
     // Printing
-    virtual BOOL OnPreparePrinting(CPrintInfo* pInfo) { (void)pInfo; return TRUE; }
+    virtual BOOL OnPreparePrinting(CPrintInfo* pInfo) {
+        (void)pInfo;
+        return TRUE;
+    }
     virtual void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) { (void)pDC, (void)pInfo; }
     virtual void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) { (void)pDC, (void)pInfo; }
     // Asks the user for a printer (the print dialog); false when the user cancels.
@@ -124,7 +131,16 @@ public:
 
 class CCommandLineInfo {
 public:
-    enum { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppRegister, AppUnregister, FileNothing = -1 };
+    enum {
+        FileNew,
+        FileOpen,
+        FilePrint,
+        FilePrintTo,
+        FileDDE,
+        AppRegister,
+        AppUnregister,
+        FileNothing = -1
+    };
     virtual ~CCommandLineInfo() = default;
     // Called for every argument; flags have their leading "-" or "/" removed.
     virtual void ParseParam(const char16_t* pszParam, BOOL bFlag, BOOL bLast);
@@ -132,4 +148,3 @@ public:
     int m_nShellCommand = FileNew;
     CString m_strFileName;
 };
-

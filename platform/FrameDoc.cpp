@@ -26,7 +26,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
         auto* key = static_cast<QKeyEvent*>(event);
         QKeySequence pressed(key->keyCombination());
         for (const Accelerator& accel : m_table) {
@@ -51,7 +52,8 @@ std::map<UINT, std::vector<Accelerator>>& AcceleratorTables() {
 }  // namespace
 
 const CRuntimeClass CFrameWnd::classCFrameWnd = {"CFrameWnd", nullptr, nullptr};
-const CRuntimeClass CFrameWndEx::classCFrameWndEx = {"CFrameWndEx", nullptr, &CFrameWnd::classCFrameWnd};
+const CRuntimeClass CFrameWndEx::classCFrameWndEx = {"CFrameWndEx", nullptr,
+                                                     &CFrameWnd::classCFrameWnd};
 
 void AfxRegisterAccelerator(UINT nTableId, const char* keys, UINT nCommand) {
     AcceleratorTables()[nTableId].push_back({QKeySequence(QString::fromLatin1(keys)), nCommand});
@@ -61,35 +63,42 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
                           CCreateContext* pContext) {
     m_nIDHelp = nIDResource;
     CString title = AfxLoadString(nIDResource);
-    if (!Create(nullptr, title.c_str(), dwDefaultStyle, CRect(), pParentWnd, pContext)) return FALSE;
+    if (!Create(nullptr, title.c_str(), dwDefaultStyle, CRect(), pParentWnd, pContext))
+        return FALSE;
 
     // The accelerator table of the same resource works wherever the focus is inside the
     // frame, the browser's window included.
     auto it = AcceleratorTables().find(nIDResource);
-    if (it != AcceleratorTables().end()) new AcceleratorFilter(this, it->second, m_hWnd);  // the window's
-    if (auto* app = dynamic_cast<CWinAppEx*>(AfxGetApp())) app->PreLoadState();
+    if (it != AcceleratorTables().end())
+        new AcceleratorFilter(this, it->second, m_hWnd);  // the window's
+    if (auto* app = dynamic_cast<CWinAppEx*>(AfxGetApp()))
+        app->PreLoadState();
     return TRUE;
 }
 
 int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     auto* context = static_cast<CCreateContext*>(lpCreateStruct->lpCreateParams);
-    if (!OnCreateClient(lpCreateStruct, context)) return -1;
+    if (!OnCreateClient(lpCreateStruct, context))
+        return -1;
     return 0;
 }
 
 BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT /*lpcs*/, CCreateContext* pContext) {
-    if (pContext && pContext->m_pNewViewClass) return CreateView(pContext) != nullptr ? TRUE : FALSE;
+    if (pContext && pContext->m_pNewViewClass)
+        return CreateView(pContext) != nullptr ? TRUE : FALSE;
     return TRUE;
 }
 
 CWnd* CFrameWnd::CreateView(CCreateContext* pContext) {
     std::unique_ptr<CCmdTarget> object(pContext->m_pNewViewClass->CreateObject());
     auto* view = dynamic_cast<CView*>(object.get());
-    if (!view) return nullptr;
+    if (!view)
+        return nullptr;
     view->m_pDocument = pContext->m_pCurrentDoc;
     CRect client;
     GetClientRect(&client);
-    if (!view->CreateEx(0, nullptr, WS_CHILD | WS_VISIBLE, client, this, 0, pContext)) return nullptr;
+    if (!view->CreateEx(0, nullptr, WS_CHILD | WS_VISIBLE, client, this, 0, pContext))
+        return nullptr;
     object.release();  // the view now belongs to its window
     view->m_bAutoDelete = TRUE;
     m_pViewActive = view;
@@ -97,21 +106,25 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext) {
 }
 
 void CFrameWnd::InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) {
-    if (m_pViewActive) m_pViewActive->OnInitialUpdate();
+    if (m_pViewActive)
+        m_pViewActive->OnInitialUpdate();
     OnUpdateFrameTitle(TRUE);
     (void)pDoc;
-    if (bMakeVisible) ShowWindow(SW_SHOW);
+    if (bMakeVisible)
+        ShowWindow(SW_SHOW);
 }
 
 void CFrameWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
     CDocument* doc = m_pViewActive ? m_pViewActive->GetDocument() : nullptr;
     CString title = AfxLoadString(m_nIDHelp);
-    if (bAddToTitle && doc && !doc->GetTitle().empty()) title = doc->GetTitle() + u" - " + title;
+    if (bAddToTitle && doc && !doc->GetTitle().empty())
+        title = doc->GetTitle() + u" - " + title;
     SetWindowText(title);
 }
 
 void CFrameWnd::RecalcLayout() {
-    if (!m_pViewActive || !m_pViewActive->m_hWnd) return;
+    if (!m_pViewActive || !m_pViewActive->m_hWnd)
+        return;
     CRect client;
     GetClientRect(&client);
     m_pViewActive->MoveWindow(0, 0, client.Width(), client.Height());
@@ -119,16 +132,20 @@ void CFrameWnd::RecalcLayout() {
 
 void CFrameWnd::OnSize(UINT nType, int cx, int cy) {
     CWnd::OnSize(nType, cx, cy);
-    if (nType != SIZE_MINIMIZED) RecalcLayout();
+    if (nType != SIZE_MINIMIZED)
+        RecalcLayout();
 }
 
 BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     // Commands go to the active view first, then to the application.
-    if (m_pViewActive && m_pViewActive->OnCommand(wParam, lParam)) return TRUE;
-    if (HIWORD(wParam) == 0 && AfxGetApp() && AfxGetApp()->OnCmdMsg(LOWORD(wParam))) return TRUE;
+    if (m_pViewActive && m_pViewActive->OnCommand(wParam, lParam))
+        return TRUE;
+    if (HIWORD(wParam) == 0 && AfxGetApp() && AfxGetApp()->OnCmdMsg(LOWORD(wParam)))
+        return TRUE;
     return FALSE;
 }
 
 void CFrameWnd::PostNcDestroy() {
-    if (m_bAutoDelete) delete this;
+    if (m_bAutoDelete)
+        delete this;
 }

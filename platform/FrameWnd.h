@@ -31,7 +31,6 @@ class CView;
 
 class QRegion;
 
-
 // A region of window coordinates (right and bottom exclusive).
 class CRgn {
 public:

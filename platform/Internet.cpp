@@ -6,7 +6,8 @@
 BOOL InternetCheckConnection(const CString& url, DWORD /*dwFlags*/, DWORD /*dwReserved*/,
                              int timeoutMs) {
     QUrl address(QString::fromStdU16String(url));
-    if (!address.isValid() || address.host().isEmpty()) return FALSE;
+    if (!address.isValid() || address.host().isEmpty())
+        return FALSE;
     int port = address.port(address.scheme() == QLatin1String("https") ? 443 : 80);
     QTcpSocket socket;
     socket.connectToHost(address.host(), static_cast<quint16>(port));

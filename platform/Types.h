@@ -20,9 +20,15 @@ using LRESULT = intptr_t;
 using HWND = QWidget*;
 using CString = std::u16string;
 
-inline WORD LOWORD(uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
-inline WORD HIWORD(uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
-inline WPARAM MAKEWPARAM(WORD lo, WORD hi) { return static_cast<WPARAM>(lo) | (static_cast<WPARAM>(hi) << 16); }
+inline WORD LOWORD(uintptr_t v) {
+    return static_cast<WORD>(v & 0xFFFF);
+}
+inline WORD HIWORD(uintptr_t v) {
+    return static_cast<WORD>((v >> 16) & 0xFFFF);
+}
+inline WPARAM MAKEWPARAM(WORD lo, WORD hi) {
+    return static_cast<WPARAM>(lo) | (static_cast<WPARAM>(hi) << 16);
+}
 // Two 16-bit halves, as the mouse messages carry points.
 inline LPARAM MAKELPARAM(int lo, int hi) {
     return static_cast<LPARAM>(static_cast<uint32_t>(static_cast<uint16_t>(lo)) |
@@ -66,7 +72,9 @@ public:
     int Height() const { return bottom - top; }
     CPoint TopLeft() const { return CPoint(left, top); }
     bool IsRectEmpty() const { return right <= left || bottom <= top; }
-    bool PtInRect(const POINT& p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+    bool PtInRect(const POINT& p) const {
+        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+    }
     void OffsetRect(int dx, int dy) { left += dx, right += dx, top += dy, bottom += dy; }
     // The common part of a and b; an empty rectangle (0,0,0,0) when they do not meet.
     BOOL IntersectRect(const RECT& a, const RECT& b);
@@ -75,9 +83,18 @@ public:
     }
 };
 
-inline BOOL PtInRect(const RECT* rc, POINT p) { return CRect(*rc).PtInRect(p) ? TRUE : FALSE; }
-inline BOOL IsRectEmpty(const RECT* rc) { return CRect(*rc).IsRectEmpty() ? TRUE : FALSE; }
-inline BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b) { CRect r; BOOL k = r.IntersectRect(*a, *b); *out = r; return k; }
+inline BOOL PtInRect(const RECT* rc, POINT p) {
+    return CRect(*rc).PtInRect(p) ? TRUE : FALSE;
+}
+inline BOOL IsRectEmpty(const RECT* rc) {
+    return CRect(*rc).IsRectEmpty() ? TRUE : FALSE;
+}
+inline BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b) {
+    CRect r;
+    BOOL k = r.IntersectRect(*a, *b);
+    *out = r;
+    return k;
+}
 
 // Window styles
 constexpr uint32_t WS_OVERLAPPED = 0x00000000;

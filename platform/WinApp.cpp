@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QSocketNotifier>
-#include <csignal>
 #include <QMessageBox>
 #include <QSettings>
+#include <QSocketNotifier>
+#include <csignal>
 #include <cstring>
 
 #include "platform/DocView.h"
@@ -30,11 +30,13 @@ void OnTerminateSignal(int) {
 // SIGTERM, SIGINT and SIGHUP close the main window as the user would, so the engine
 // shuts down in order and its storage is written out.
 void CloseOnTerminateSignals(QObject* owner, CWinApp* app) {
-    if (::pipe2(s_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    if (::pipe2(s_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
     struct sigaction action = {};
     action.sa_handler = OnTerminateSignal;
     sigemptyset(&action.sa_mask);
-    for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &action, nullptr);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(sig, &action, nullptr);
     auto* notifier = new QSocketNotifier(s_signalPipe[0], QSocketNotifier::Read, owner);
     QObject::connect(notifier, &QSocketNotifier::activated, owner, [app] {
         char buffer[64];
@@ -47,7 +49,9 @@ void CloseOnTerminateSignals(QObject* owner, CWinApp* app) {
     });
 }
 
-QString Q(const CString& s) { return QString::fromStdU16String(s); }
+QString Q(const CString& s) {
+    return QString::fromStdU16String(s);
+}
 
 // The settings file: <XDG config>/<registry key>/<application title>.conf.
 QSettings OpenSettings(const CWinApp& app) {
@@ -57,38 +61,48 @@ QSettings OpenSettings(const CWinApp& app) {
 }  // namespace
 
 CWinApp::CWinApp(const char16_t* appName) {
-    if (appName) m_pszAppName = appName;
+    if (appName)
+        m_pszAppName = appName;
     s_app = this;
 }
 
 CWinApp::~CWinApp() {
-    if (s_app == this) s_app = nullptr;
+    if (s_app == this)
+        s_app = nullptr;
 }
 
-CWinApp* AfxGetApp() { return s_app; }
+CWinApp* AfxGetApp() {
+    return s_app;
+}
 
 void CWinApp::SetArguments(int argc, char** argv) {
     m_argv.assign(argv, argv + argc);
     m_lpCmdLine.clear();
     for (int i = 1; i < argc; ++i) {
-        if (i > 1) m_lpCmdLine += u' ';
+        if (i > 1)
+            m_lpCmdLine += u' ';
         m_lpCmdLine += FromUtf8(argv[i]);
     }
     // The command line may carry a password: clear it from the argument memory so that
     // the process list shows only the executable's name.
-    for (int i = 1; i < argc; ++i) std::memset(argv[i], 0, std::strlen(argv[i]));
+    for (int i = 1; i < argc; ++i)
+        std::memset(argv[i], 0, std::strlen(argv[i]));
 }
 
 BOOL CWinApp::InitInstance() {
-    if (m_pszAppName.empty()) m_pszAppName = AfxLoadString(AFX_IDS_APP_TITLE);
+    if (m_pszAppName.empty())
+        m_pszAppName = AfxLoadString(AFX_IDS_APP_TITLE);
     return TRUE;
 }
 
-int CWinApp::ExitInstance() { return m_nExitCode; }
+int CWinApp::ExitInstance() {
+    return m_nExitCode;
+}
 
 int CWinApp::Run() {
     // A process without a main window has nothing to wait for.
-    if (m_pMainWnd != nullptr) QApplication::exec();
+    if (m_pMainWnd != nullptr)
+        QApplication::exec();
     return ExitInstance();
 }
 
@@ -99,7 +113,8 @@ void CWinApp::PostQuitMessage(int nExitCode) {
 
 void CWinApp::SetRegistryKey(const char16_t* key) {
     m_pszRegistryKey = key ? key : u"";
-    if (m_pszAppName.empty()) m_pszAppName = AfxLoadString(AFX_IDS_APP_TITLE);
+    if (m_pszAppName.empty())
+        m_pszAppName = AfxLoadString(AFX_IDS_APP_TITLE);
 }
 
 void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
@@ -109,7 +124,8 @@ void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
     settings.beginGroup(QStringLiteral("Recent File List"));
     for (UINT i = 1; i <= nMaxMRU; ++i) {
         QString file = settings.value(QStringLiteral("File%1").arg(i)).toString();
-        if (!file.isEmpty()) m_recentFiles.push_back(file.toStdU16String());
+        if (!file.isEmpty())
+            m_recentFiles.push_back(file.toStdU16String());
     }
 }
 
@@ -137,7 +153,8 @@ BOOL CWinAppEx::WriteInt(const char16_t* entry, int nValue) {
 
 int AfxWinMain(int argc, char** argv) {
     CWinApp* app = AfxGetApp();
-    if (app == nullptr) return 1;
+    if (app == nullptr)
+        return 1;
     app->SetArguments(argc, argv);
 
     // The toolkit sees only the executable's name: the command line belongs to the
@@ -150,28 +167,41 @@ int AfxWinMain(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     CloseOnTerminateSignals(&qtApp, app);
 
-    if (!app->InitInstance()) return app->ExitInstance();
+    if (!app->InitInstance())
+        return app->ExitInstance();
     return app->Run();
 }
 
-BOOL AfxOleInit() { return s_oleInitFails ? FALSE : TRUE; }
-void AfxSetOleInitFailsForTesting(bool fails) { s_oleInitFails = fails; }
+BOOL AfxOleInit() {
+    return s_oleInitFails ? FALSE : TRUE;
+}
+void AfxSetOleInitFailsForTesting(bool fails) {
+    s_oleInitFails = fails;
+}
 void AfxEnableControlContainer() {}
-BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* p) { return p != nullptr ? TRUE : FALSE; }
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* p) {
+    return p != nullptr ? TRUE : FALSE;
+}
 
-void AfxSetStringTable(const std::map<UINT, CString>* table) { s_stringTable = table; }
+void AfxSetStringTable(const std::map<UINT, CString>* table) {
+    s_stringTable = table;
+}
 
 CString AfxLoadString(UINT nID) {
-    if (s_stringTable == nullptr) return CString();
+    if (s_stringTable == nullptr)
+        return CString();
     auto it = s_stringTable->find(nID);
     return it == s_stringTable->end() ? CString() : it->second;
 }
 
-void AfxSetMessageBoxHookForTesting(MessageBoxHook hook) { s_messageBoxHook = hook; }
+void AfxSetMessageBoxHookForTesting(MessageBoxHook hook) {
+    s_messageBoxHook = hook;
+}
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT /*nIDHelp*/) {
     CString text = AfxLoadString(nIDPrompt);
-    if (s_messageBoxHook) return s_messageBoxHook(text, nType);
+    if (s_messageBoxHook)
+        return s_messageBoxHook(text, nType);
     CWinApp* app = AfxGetApp();
     QMessageBox box(QMessageBox::Warning, Q(app ? app->m_pszAppName : CString()), Q(text),
                     QMessageBox::Ok);

@@ -18,7 +18,10 @@ class CCmdTarget {
 public:
     virtual ~CCmdTarget() = default;
     // Routes a command id; true when a handler took it.
-    virtual BOOL OnCmdMsg(UINT nID) { (void)nID; return FALSE; }
+    virtual BOOL OnCmdMsg(UINT nID) {
+        (void)nID;
+        return FALSE;
+    }
     virtual const CRuntimeClass* GetRuntimeClass() const { return nullptr; }
 };
 

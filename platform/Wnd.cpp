@@ -2,10 +2,10 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QHash>
 #include <QIcon>
 #include <QMetaObject>
+#include <QScreen>
 #include <QWindow>
 #include <map>
 #include <vector>
@@ -15,7 +15,9 @@
 
 namespace {
 
-QString Q(const CString& s) { return QString::fromStdU16String(s); }
+QString Q(const CString& s) {
+    return QString::fromStdU16String(s);
+}
 
 LPARAM MakePointParam(int x, int y) {
     return static_cast<LPARAM>((static_cast<uint32_t>(static_cast<uint16_t>(x))) |
@@ -23,12 +25,15 @@ LPARAM MakePointParam(int x, int y) {
 }
 
 CPoint PointFromParam(LPARAM lParam) {
-    return CPoint(static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF));
+    return CPoint(static_cast<int16_t>(lParam & 0xFFFF),
+                  static_cast<int16_t>((lParam >> 16) & 0xFFFF));
 }
 
 UINT SizeTypeOf(const QWidget* w) {
-    if (w->isMinimized()) return SIZE_MINIMIZED;
-    if (w->isMaximized()) return SIZE_MAXIMIZED;
+    if (w->isMinimized())
+        return SIZE_MINIMIZED;
+    if (w->isMaximized())
+        return SIZE_MAXIMIZED;
     return SIZE_RESTORED;
 }
 
@@ -64,11 +69,14 @@ void AfxRegisterIconResource(UINT nResourceId, const char* qtResourcePath) {
 HICON LoadIcon(UINT nResourceId) {
     static std::map<UINT, std::unique_ptr<QIcon>> loaded;
     auto it = loaded.find(nResourceId);
-    if (it != loaded.end()) return it->second.get();
+    if (it != loaded.end())
+        return it->second.get();
     auto path = IconResources().find(nResourceId);
-    if (path == IconResources().end()) return nullptr;
+    if (path == IconResources().end())
+        return nullptr;
     auto icon = std::make_unique<QIcon>(path->second);
-    if (icon->isNull()) return nullptr;
+    if (icon->isNull())
+        return nullptr;
     return (loaded[nResourceId] = std::move(icon)).get();
 }
 
@@ -80,23 +88,27 @@ WndWidget::WndWidget(CWnd* owner, QWidget* parent, Qt::WindowFlags flags)
 WndWidget::~WndWidget() {
     ChildHosts().remove(this);
     // Destroyed along with its parent: the window object hears that its window is gone.
-    if (CWnd* owner = std::exchange(m_owner, nullptr)) AfxDestroyed(owner);
+    if (CWnd* owner = std::exchange(m_owner, nullptr))
+        AfxDestroyed(owner);
 }
 
 void WndWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (m_owner) m_owner->SendMessage(WM_SIZE, SizeTypeOf(this), MakePointParam(width(), height()));
+    if (m_owner)
+        m_owner->SendMessage(WM_SIZE, SizeTypeOf(this), MakePointParam(width(), height()));
 }
 
 void WndWidget::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
-    if (m_owner) m_owner->SendMessage(WM_PAINT);
+    if (m_owner)
+        m_owner->SendMessage(WM_PAINT);
 }
 
 void WndWidget::closeEvent(QCloseEvent* event) {
     // The window system asked to close: the window decides, through WM_CLOSE.
     event->ignore();
-    if (m_owner) m_owner->SendMessage(WM_CLOSE);
+    if (m_owner)
+        m_owner->SendMessage(WM_CLOSE);
 }
 
 void WndWidget::changeEvent(QEvent* event) {
@@ -110,11 +122,13 @@ void WndWidget::changeEvent(QEvent* event) {
 CWnd::CWnd() = default;
 
 CWnd::~CWnd() {
-    if (m_hWnd) DestroyWindow();
+    if (m_hWnd)
+        DestroyWindow();
 }
 
 CMenu* CWnd::GetSystemMenu(BOOL bRevert) {
-    if (!(m_dwStyle & 0x00080000 /* WS_SYSMENU */)) return nullptr;
+    if (!(m_dwStyle & 0x00080000 /* WS_SYSMENU */))
+        return nullptr;
     if (!m_pSystemMenu) {
         m_pSystemMenu = std::make_unique<CMenu>();
         AfxFillSystemMenu(*m_pSystemMenu);
@@ -131,9 +145,13 @@ CWnd* CWnd::FromHandle(HWND hWnd) {
     return w ? w->owner() : nullptr;
 }
 
-QWidget* CWnd::CreateWidget(QWidget* parent) { return new WndWidget(this, parent); }
+QWidget* CWnd::CreateWidget(QWidget* parent) {
+    return new WndWidget(this, parent);
+}
 
-BOOL CWnd::PreCreateWindow(CREATESTRUCT& /*cs*/) { return TRUE; }
+BOOL CWnd::PreCreateWindow(CREATESTRUCT& /*cs*/) {
+    return TRUE;
+}
 
 BOOL CWnd::CreateEx(DWORD dwExStyle, const char16_t* lpszWindowName, DWORD dwStyle,
                     const RECT& rect, CWnd* pParentWnd, UINT /*nID*/, void* lpParam) {
@@ -147,7 +165,8 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, const char16_t* lpszWindowName, DWORD dwSty
     cs.cy = rect.bottom - rect.top;
     cs.hwndParent = pParentWnd ? pParentWnd->m_hWnd : nullptr;
     cs.lpCreateParams = lpParam;
-    if (!PreCreateWindow(cs)) return FALSE;
+    if (!PreCreateWindow(cs))
+        return FALSE;
 
     m_pParentWnd = pParentWnd;
     m_dwStyle = cs.style;
@@ -165,12 +184,15 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, const char16_t* lpszWindowName, DWORD dwSty
         if (!cs.hwndParent && QGuiApplication::primaryScreen()) {
             QRect available = QGuiApplication::primaryScreen()->availableGeometry();
             QRect normal = geometry;
-            if (normal.width() > available.width()) normal.setWidth(available.width() * 4 / 5);
-            if (normal.height() > available.height()) normal.setHeight(available.height() * 4 / 5);
+            if (normal.width() > available.width())
+                normal.setWidth(available.width() * 4 / 5);
+            if (normal.height() > available.height())
+                normal.setHeight(available.height() * 4 / 5);
             if (normal.size() != geometry.size()) {
                 normal.moveCenter(available.center());
-                m_rcNormalPosition = CRect(normal.left(), normal.top(), normal.left() + normal.width(),
-                                           normal.top() + normal.height());
+                m_rcNormalPosition =
+                    CRect(normal.left(), normal.top(), normal.left() + normal.width(),
+                          normal.top() + normal.height());
                 m_bFirstRestorePending = true;
                 geometry = available.intersected(QRect(available.topLeft(), geometry.size()));
             }
@@ -184,15 +206,18 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, const char16_t* lpszWindowName, DWORD dwSty
         return FALSE;
     }
     SendMessage(WM_SIZE, SIZE_RESTORED, MakePointParam(widget->width(), widget->height()));
-    if (cs.hwndParent && (dwStyle & 0x10000000 /* WS_VISIBLE */)) widget->show();
+    if (cs.hwndParent && (dwStyle & 0x10000000 /* WS_VISIBLE */))
+        widget->show();
     return TRUE;
 }
 
 BOOL CWnd::DestroyWindow() {
-    if (!m_hWnd) return FALSE;
+    if (!m_hWnd)
+        return FALSE;
     SendMessage(WM_DESTROY);
     auto* widget = qobject_cast<WndWidget*>(m_hWnd);
-    if (widget) widget->detach();
+    if (widget)
+        widget->detach();
     std::unique_ptr<QWidget> doomed(m_hWnd);
     doomed.reset();  // the children go with it and hear of it themselves
     AfxDestroyed(this);
@@ -200,7 +225,8 @@ BOOL CWnd::DestroyWindow() {
 }
 
 void AfxDestroyed(CWnd* pWnd) {
-    if (pWnd->m_hWnd == nullptr) return;
+    if (pWnd->m_hWnd == nullptr)
+        return;
     pWnd->m_hWnd = nullptr;
     pWnd->OnNcDestroy();
     pWnd->PostNcDestroy();  // may delete pWnd
@@ -210,7 +236,8 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     CurrentMessage msg{s_pCurrentMsg, this, message, wParam, lParam};
     const CurrentMessage* saved = std::exchange(s_pCurrentMsg, &msg);
     LRESULT result = 0;
-    if (!OnWndMsg(message, wParam, lParam, &result)) result = DefWindowProc(message, wParam, lParam);
+    if (!OnWndMsg(message, wParam, lParam, &result))
+        result = DefWindowProc(message, wParam, lParam);
     s_pCurrentMsg = saved;  // `this` may be gone by now
     return result;
 }
@@ -218,33 +245,69 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     LRESULT r = 0;
     switch (message) {
-        case WM_NCCREATE: r = OnNcCreate(reinterpret_cast<LPCREATESTRUCT>(lParam)); break;
-        case WM_CREATE: r = OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam)); break;
-        case WM_DESTROY: OnDestroy(); break;
-        case WM_CLOSE: OnClose(); break;
-        case WM_SIZE: OnSize(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam)); break;
-        case WM_PAINT: OnPaint(); break;
-        case WM_NCPAINT: OnNcPaint(); break;
+        case WM_NCCREATE:
+            r = OnNcCreate(reinterpret_cast<LPCREATESTRUCT>(lParam));
+            break;
+        case WM_CREATE:
+            r = OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam));
+            break;
+        case WM_DESTROY:
+            OnDestroy();
+            break;
+        case WM_CLOSE:
+            OnClose();
+            break;
+        case WM_SIZE:
+            OnSize(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+            break;
+        case WM_PAINT:
+            OnPaint();
+            break;
+        case WM_NCPAINT:
+            OnNcPaint();
+            break;
         case WM_NCCALCSIZE:
             OnNcCalcSize(static_cast<BOOL>(wParam), reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam));
             break;
-        case WM_NCHITTEST: r = OnNcHitTest(PointFromParam(lParam)); break;
-        case WM_GETMINMAXINFO: OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam)); break;
-        case WM_NCACTIVATE: r = OnNcActivate(static_cast<BOOL>(wParam)); break;
+        case WM_NCHITTEST:
+            r = OnNcHitTest(PointFromParam(lParam));
+            break;
+        case WM_GETMINMAXINFO:
+            OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam));
+            break;
+        case WM_NCACTIVATE:
+            r = OnNcActivate(static_cast<BOOL>(wParam));
+            break;
         case WM_ACTIVATE:
             OnActivate(LOWORD(wParam), FromHandle(reinterpret_cast<HWND>(lParam)), HIWORD(wParam));
             break;
-        case WM_NCMOUSEMOVE: OnNcMouseMove(static_cast<UINT>(wParam), PointFromParam(lParam)); break;
-        case WM_NCLBUTTONDOWN: OnNcLButtonDown(static_cast<UINT>(wParam), PointFromParam(lParam)); break;
-        case WM_NCLBUTTONUP: OnNcLButtonUp(static_cast<UINT>(wParam), PointFromParam(lParam)); break;
-        case WM_NCLBUTTONDBLCLK: OnNcLButtonDblClk(static_cast<UINT>(wParam), PointFromParam(lParam)); break;
-        case WM_NCMOUSEHOVER: OnNcMouseHover(static_cast<UINT>(wParam), PointFromParam(lParam)); break;
-        case WM_NCMOUSELEAVE: OnNcMouseLeave(); break;
-        case WM_SYSCOMMAND: OnSysCommand(static_cast<UINT>(wParam), lParam); break;
-        case WM_COMMAND:
-            if (!OnCommand(wParam, lParam)) return FALSE;
+        case WM_NCMOUSEMOVE:
+            OnNcMouseMove(static_cast<UINT>(wParam), PointFromParam(lParam));
             break;
-        default: return FALSE;
+        case WM_NCLBUTTONDOWN:
+            OnNcLButtonDown(static_cast<UINT>(wParam), PointFromParam(lParam));
+            break;
+        case WM_NCLBUTTONUP:
+            OnNcLButtonUp(static_cast<UINT>(wParam), PointFromParam(lParam));
+            break;
+        case WM_NCLBUTTONDBLCLK:
+            OnNcLButtonDblClk(static_cast<UINT>(wParam), PointFromParam(lParam));
+            break;
+        case WM_NCMOUSEHOVER:
+            OnNcMouseHover(static_cast<UINT>(wParam), PointFromParam(lParam));
+            break;
+        case WM_NCMOUSELEAVE:
+            OnNcMouseLeave();
+            break;
+        case WM_SYSCOMMAND:
+            OnSysCommand(static_cast<UINT>(wParam), lParam);
+            break;
+        case WM_COMMAND:
+            if (!OnCommand(wParam, lParam))
+                return FALSE;
+            break;
+        default:
+            return FALSE;
     }
     *pResult = r;
     return TRUE;
@@ -253,45 +316,64 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
 LRESULT CWnd::Default() {
     // The innermost message of this window: a handler may send others before Default().
     for (const CurrentMessage* m = s_pCurrentMsg; m; m = m->outer)
-        if (m->wnd == this) return DefWindowProc(m->message, m->wParam, m->lParam);
+        if (m->wnd == this)
+            return DefWindowProc(m->message, m->wParam, m->lParam);
     return 0;
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     QWidget* w = m_hWnd;
     switch (message) {
-        case WM_NCCREATE: return TRUE;
-        case WM_CLOSE: DestroyWindow(); return 0;
-        case WM_NCHITTEST: return HTCLIENT;
-        case WM_NCACTIVATE: return TRUE;
+        case WM_NCCREATE:
+            return TRUE;
+        case WM_CLOSE:
+            DestroyWindow();
+            return 0;
+        case WM_NCHITTEST:
+            return HTCLIENT;
+        case WM_NCACTIVATE:
+            return TRUE;
         case WM_SETTEXT:
-            if (w) w->setWindowTitle(Q(*reinterpret_cast<const CString*>(lParam)));
+            if (w)
+                w->setWindowTitle(Q(*reinterpret_cast<const CString*>(lParam)));
             return TRUE;
         case WM_SETICON: {
             HICON icon = reinterpret_cast<HICON>(lParam);
             HICON& slot = wParam == ICON_SMALL ? m_hIconSmall : m_hIconBig;
             HICON previous = std::exchange(slot, icon);
-            if (w && w->isWindow()) w->setWindowIcon(icon ? *icon : QIcon());
+            if (w && w->isWindow())
+                w->setWindowIcon(icon ? *icon : QIcon());
             return reinterpret_cast<LRESULT>(previous);
         }
         case WM_GETICON:
             return reinterpret_cast<LRESULT>(wParam == ICON_SMALL ? m_hIconSmall : m_hIconBig);
         case WM_SYSCOMMAND:
-            if (!w) return 0;
+            if (!w)
+                return 0;
             switch (wParam & 0xFFF0) {
-                case SC_CLOSE: SendMessage(WM_CLOSE); break;
-                case SC_MAXIMIZE: ShowWindow(SW_MAXIMIZE); break;
-                case SC_MINIMIZE: w->showMinimized(); break;
+                case SC_CLOSE:
+                    SendMessage(WM_CLOSE);
+                    break;
+                case SC_MAXIMIZE:
+                    ShowWindow(SW_MAXIMIZE);
+                    break;
+                case SC_MINIMIZE:
+                    w->showMinimized();
+                    break;
                 case SC_RESTORE:
-                    if (w->isMinimized() || w->isMaximized()) ShowWindow(SW_RESTORE);
+                    if (w->isMinimized() || w->isMaximized())
+                        ShowWindow(SW_RESTORE);
                     break;
                 case SC_MOVE:
-                    if (w->windowHandle()) w->windowHandle()->startSystemMove();
+                    if (w->windowHandle())
+                        w->windowHandle()->startSystemMove();
                     break;
-                default: break;
+                default:
+                    break;
             }
             return 0;
-        default: return 0;
+        default:
+            return 0;
     }
 }
 
@@ -300,7 +382,8 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!m_hWnd) return FALSE;
+    if (!m_hWnd)
+        return FALSE;
     QPointer<QWidget> target(m_hWnd);
     return QMetaObject::invokeMethod(
         m_hWnd,
@@ -311,9 +394,15 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         Qt::QueuedConnection);
 }
 
-BOOL CWnd::OnNcCreate(LPCREATESTRUCT) { return static_cast<BOOL>(Default()); }
-int CWnd::OnCreate(LPCREATESTRUCT) { return static_cast<int>(Default()); }
-void CWnd::OnDestroy() { Default(); }
+BOOL CWnd::OnNcCreate(LPCREATESTRUCT) {
+    return static_cast<BOOL>(Default());
+}
+int CWnd::OnCreate(LPCREATESTRUCT) {
+    return static_cast<int>(Default());
+}
+void CWnd::OnDestroy() {
+    Default();
+}
 void CWnd::OnNcDestroy() {
     CWinApp* app = AfxGetApp();
     if (app && app->m_pMainWnd == this) {
@@ -321,58 +410,105 @@ void CWnd::OnNcDestroy() {
         app->PostQuitMessage(0);
     }
 }
-void CWnd::OnClose() { Default(); }
-void CWnd::OnSize(UINT, int, int) { Default(); }
-void CWnd::OnPaint() { Default(); }
-void CWnd::OnNcPaint() { Default(); }
-void CWnd::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS*) { Default(); }
-LRESULT CWnd::OnNcHitTest(CPoint) { return Default(); }
-void CWnd::OnGetMinMaxInfo(MINMAXINFO*) { Default(); }
-BOOL CWnd::OnNcActivate(BOOL) { return static_cast<BOOL>(Default()); }
-void CWnd::OnActivate(UINT, CWnd*, BOOL) { Default(); }
-void CWnd::OnNcMouseMove(UINT, CPoint) { Default(); }
-void CWnd::OnNcLButtonDown(UINT, CPoint) { Default(); }
-void CWnd::OnNcLButtonUp(UINT, CPoint) { Default(); }
-void CWnd::OnNcLButtonDblClk(UINT, CPoint) { Default(); }
-void CWnd::OnNcMouseHover(UINT, CPoint) { Default(); }
-void CWnd::OnNcMouseLeave() { Default(); }
-void CWnd::OnSysCommand(UINT, LPARAM) { Default(); }
-BOOL CWnd::OnCommand(WPARAM, LPARAM) { return FALSE; }
+void CWnd::OnClose() {
+    Default();
+}
+void CWnd::OnSize(UINT, int, int) {
+    Default();
+}
+void CWnd::OnPaint() {
+    Default();
+}
+void CWnd::OnNcPaint() {
+    Default();
+}
+void CWnd::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS*) {
+    Default();
+}
+LRESULT CWnd::OnNcHitTest(CPoint) {
+    return Default();
+}
+void CWnd::OnGetMinMaxInfo(MINMAXINFO*) {
+    Default();
+}
+BOOL CWnd::OnNcActivate(BOOL) {
+    return static_cast<BOOL>(Default());
+}
+void CWnd::OnActivate(UINT, CWnd*, BOOL) {
+    Default();
+}
+void CWnd::OnNcMouseMove(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnNcLButtonDown(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnNcLButtonUp(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnNcLButtonDblClk(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnNcMouseHover(UINT, CPoint) {
+    Default();
+}
+void CWnd::OnNcMouseLeave() {
+    Default();
+}
+void CWnd::OnSysCommand(UINT, LPARAM) {
+    Default();
+}
+BOOL CWnd::OnCommand(WPARAM, LPARAM) {
+    return FALSE;
+}
 
 void CWnd::GetWindowRect(RECT* lpRect) const {
     *lpRect = CRect();
-    if (!m_hWnd) return;
-    QPoint origin = m_hWnd->isWindow() ? m_hWnd->geometry().topLeft() : m_hWnd->mapToGlobal(QPoint(0, 0));
-    *lpRect = CRect(origin.x(), origin.y(), origin.x() + m_hWnd->width(), origin.y() + m_hWnd->height());
+    if (!m_hWnd)
+        return;
+    QPoint origin =
+        m_hWnd->isWindow() ? m_hWnd->geometry().topLeft() : m_hWnd->mapToGlobal(QPoint(0, 0));
+    *lpRect =
+        CRect(origin.x(), origin.y(), origin.x() + m_hWnd->width(), origin.y() + m_hWnd->height());
 }
 
 void CWnd::GetClientRect(RECT* lpRect) const {
     *lpRect = CRect();
-    if (!m_hWnd) return;
+    if (!m_hWnd)
+        return;
     QWidget* host = AfxChildHost(m_hWnd);
     *lpRect = CRect(0, 0, host->width(), host->height());
 }
 
 void CWnd::ScreenToClient(POINT* lpPoint) const {
-    if (!m_hWnd) return;
+    if (!m_hWnd)
+        return;
     QPoint p = AfxChildHost(m_hWnd)->mapFromGlobal(QPoint(lpPoint->x, lpPoint->y));
     lpPoint->x = p.x(), lpPoint->y = p.y();
 }
 
 void CWnd::ClientToScreen(POINT* lpPoint) const {
-    if (!m_hWnd) return;
+    if (!m_hWnd)
+        return;
     QPoint p = AfxChildHost(m_hWnd)->mapToGlobal(QPoint(lpPoint->x, lpPoint->y));
     lpPoint->x = p.x(), lpPoint->y = p.y();
 }
 
 BOOL CWnd::ShowWindow(int nCmdShow) {
-    if (!m_hWnd) return FALSE;
+    if (!m_hWnd)
+        return FALSE;
     BOOL wasVisible = m_hWnd->isVisible();
     switch (nCmdShow) {
-        case SW_HIDE: m_hWnd->hide(); break;
-        case SW_SHOWMAXIMIZED: m_hWnd->showMaximized(); break;
+        case SW_HIDE:
+            m_hWnd->hide();
+            break;
+        case SW_SHOWMAXIMIZED:
+            m_hWnd->showMaximized();
+            break;
         case SW_SHOWMINIMIZED:
-        case SW_MINIMIZE: m_hWnd->showMinimized(); break;
+        case SW_MINIMIZE:
+            m_hWnd->showMinimized();
+            break;
         case SW_RESTORE:
         case SW_SHOWNORMAL:
             m_hWnd->showNormal();
@@ -380,21 +516,31 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
                 m_hWnd->setGeometry(m_rcNormalPosition.left, m_rcNormalPosition.top,
                                     m_rcNormalPosition.Width(), m_rcNormalPosition.Height());
             break;
-        default: m_hWnd->show(); break;
+        default:
+            m_hWnd->show();
+            break;
     }
     return wasVisible;
 }
 
-BOOL CWnd::IsZoomed() const { return m_hWnd && m_hWnd->isMaximized(); }
-BOOL CWnd::IsIconic() const { return m_hWnd && m_hWnd->isMinimized(); }
-BOOL CWnd::IsWindowVisible() const { return m_hWnd && m_hWnd->isVisible(); }
+BOOL CWnd::IsZoomed() const {
+    return m_hWnd && m_hWnd->isMaximized();
+}
+BOOL CWnd::IsIconic() const {
+    return m_hWnd && m_hWnd->isMinimized();
+}
+BOOL CWnd::IsWindowVisible() const {
+    return m_hWnd && m_hWnd->isVisible();
+}
 
 void CWnd::UpdateWindow() {
-    if (m_hWnd) m_hWnd->repaint();
+    if (m_hWnd)
+        m_hWnd->repaint();
 }
 
 BOOL CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL /*bRepaint*/) {
-    if (!m_hWnd) return FALSE;
+    if (!m_hWnd)
+        return FALSE;
     m_hWnd->setGeometry(x, y, nWidth, nHeight);
     return TRUE;
 }
@@ -408,7 +554,8 @@ CString CWnd::GetWindowText() const {
 }
 
 BOOL CWnd::InvalidateRect(const RECT* lpRect, BOOL /*bErase*/) {
-    if (!m_hWnd) return FALSE;
+    if (!m_hWnd)
+        return FALSE;
     if (lpRect)
         m_hWnd->update(QRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left,
                              lpRect->bottom - lpRect->top));
@@ -418,9 +565,11 @@ BOOL CWnd::InvalidateRect(const RECT* lpRect, BOOL /*bErase*/) {
 }
 
 BOOL CWnd::RedrawWindow() {
-    if (!m_hWnd) return FALSE;
+    if (!m_hWnd)
+        return FALSE;
     m_hWnd->update();
-    for (QWidget* child : m_hWnd->findChildren<QWidget*>()) child->update();
+    for (QWidget* child : m_hWnd->findChildren<QWidget*>())
+        child->update();
     return TRUE;
 }
 
@@ -438,11 +587,14 @@ HICON CWnd::GetIcon(BOOL bBigIcon) const {
 // Child hosts ---------------------------------------------------------------------------
 
 QWidget* AfxChildHost(HWND hWnd) {
-    if (!hWnd) return nullptr;
+    if (!hWnd)
+        return nullptr;
     return ChildHosts().value(hWnd, hWnd);
 }
 
-void AfxSetChildHost(HWND hWnd, QWidget* host) { ChildHosts().insert(hWnd, host); }
+void AfxSetChildHost(HWND hWnd, QWidget* host) {
+    ChildHosts().insert(hWnd, host);
+}
 
 // Deferred positioning ------------------------------------------------------------------
 
@@ -461,20 +613,25 @@ HDWP BeginDeferWindowPos(int nNumWindows) {
     return batch;
 }
 
-HDWP DeferWindowPos(const HDWP& hWinPosInfo, HWND hWnd, HWND /*hWndInsertAfter*/, int x, int y, int cx,
-                    int cy, UINT uFlags) {
-    if (!hWinPosInfo || !hWnd) return hWinPosInfo;
+HDWP DeferWindowPos(const HDWP& hWinPosInfo, HWND hWnd, HWND /*hWndInsertAfter*/, int x, int y,
+                    int cx, int cy, UINT uFlags) {
+    if (!hWinPosInfo || !hWnd)
+        return hWinPosInfo;
     hWinPosInfo->moves.push_back({hWnd, x, y, cx, cy, uFlags});
     return hWinPosInfo;
 }
 
 BOOL EndDeferWindowPos(const HDWP& hWinPosInfo) {
-    if (!hWinPosInfo) return FALSE;
+    if (!hWinPosInfo)
+        return FALSE;
     for (const auto& m : hWinPosInfo->moves) {
-        if (!m.widget) continue;
+        if (!m.widget)
+            continue;
         QRect g = m.widget->geometry();
-        if (!(m.flags & SWP_NOMOVE)) g.moveTopLeft(QPoint(m.x, m.y));
-        if (!(m.flags & SWP_NOSIZE)) g.setSize(QSize(m.cx, m.cy));
+        if (!(m.flags & SWP_NOMOVE))
+            g.moveTopLeft(QPoint(m.x, m.y));
+        if (!(m.flags & SWP_NOSIZE))
+            g.setSize(QSize(m.cx, m.cy));
         m.widget->setGeometry(g);
     }
     hWinPosInfo->moves.clear();

@@ -33,8 +33,7 @@ public:
     // WM_SIZE. A window with a parent becomes a child of it (of its client area, for a
     // frame). False when a handler refused.
     virtual BOOL CreateEx(DWORD dwExStyle, const char16_t* lpszWindowName, DWORD dwStyle,
-                          const RECT& rect, CWnd* pParentWnd, UINT nID,
-                          void* lpParam = nullptr);
+                          const RECT& rect, CWnd* pParentWnd, UINT nID, void* lpParam = nullptr);
     virtual BOOL PreCreateWindow(CREATESTRUCT& cs);
     virtual BOOL DestroyWindow();
     // Runs after the window is gone (WM_NCDESTROY); frames delete themselves here.

@@ -21,9 +21,14 @@ class CefListValue : public virtual CefBase {};
 class CefDOMNode : public virtual CefBase {};
 class CefRequest : public virtual CefBase {};
 
-enum cef_navigation_type_t { NAVIGATION_LINK_CLICKED = 0, NAVIGATION_FORM_SUBMITTED,
-                             NAVIGATION_BACK_FORWARD, NAVIGATION_RELOAD,
-                             NAVIGATION_FORM_RESUBMITTED, NAVIGATION_OTHER };
+enum cef_navigation_type_t {
+    NAVIGATION_LINK_CLICKED = 0,
+    NAVIGATION_FORM_SUBMITTED,
+    NAVIGATION_BACK_FORWARD,
+    NAVIGATION_RELOAD,
+    NAVIGATION_FORM_RESUBMITTED,
+    NAVIGATION_OTHER
+};
 using NavigationType = cef_navigation_type_t;
 
 class CefBrowserProcessHandler : public virtual CefBase {
@@ -41,7 +46,8 @@ public:
     virtual void OnBrowserCreated(CefRefPtr<CefBrowser> /*browser*/) {}
     virtual void OnBrowserDestroyed(CefRefPtr<CefBrowser> /*browser*/) {}
     virtual CefRefPtr<CefLoadHandler> GetLoadHandler() { return nullptr; }
-    virtual bool OnBeforeNavigation(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
+    virtual bool OnBeforeNavigation(CefRefPtr<CefBrowser> /*browser*/,
+                                    CefRefPtr<CefFrame> /*frame*/,
                                     CefRefPtr<CefRequest> /*request*/, NavigationType /*type*/,
                                     bool /*isRedirect*/) {
         return false;
@@ -50,11 +56,13 @@ public:
                                   CefRefPtr<CefV8Context> /*context*/) {}
     virtual void OnContextReleased(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
                                    CefRefPtr<CefV8Context> /*context*/) {}
-    virtual void OnUncaughtException(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
+    virtual void OnUncaughtException(CefRefPtr<CefBrowser> /*browser*/,
+                                     CefRefPtr<CefFrame> /*frame*/,
                                      CefRefPtr<CefV8Context> /*context*/,
                                      CefRefPtr<CefV8Exception> /*exception*/,
                                      CefRefPtr<CefV8StackTrace> /*stackTrace*/) {}
-    virtual void OnFocusedNodeChanged(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
+    virtual void OnFocusedNodeChanged(CefRefPtr<CefBrowser> /*browser*/,
+                                      CefRefPtr<CefFrame> /*frame*/,
                                       CefRefPtr<CefDOMNode> /*node*/) {}
     virtual bool OnProcessMessageReceived(CefRefPtr<CefBrowser> /*browser*/,
                                           cef_process_id_t /*sourceProcess*/,

@@ -32,19 +32,23 @@ private:
 
 // Gives a class one shared count for all its CefBase faces; the object deletes itself
 // when the last reference goes.
-#define IMPLEMENT_REFCOUNTING(ClassName)                   \
-public:                                                    \
-    void AddRef() const override { m_refCount.AddRef(); }  \
-    bool Release() const override {                        \
-        if (m_refCount.Release()) {                        \
-            delete static_cast<const ClassName*>(this);    \
-            return true;                                   \
-        }                                                  \
-        return false;                                      \
-    }                                                      \
-    bool HasOneRef() const override { return m_refCount.HasOneRef(); } \
-                                                           \
-private:                                                   \
+#define IMPLEMENT_REFCOUNTING(ClassName)                \
+public:                                                 \
+    void AddRef() const override {                      \
+        m_refCount.AddRef();                            \
+    }                                                   \
+    bool Release() const override {                     \
+        if (m_refCount.Release()) {                     \
+            delete static_cast<const ClassName*>(this); \
+            return true;                                \
+        }                                               \
+        return false;                                   \
+    }                                                   \
+    bool HasOneRef() const override {                   \
+        return m_refCount.HasOneRef();                  \
+    }                                                   \
+                                                        \
+private:                                                \
     CefRefCount m_refCount
 
 template <class T>
@@ -53,14 +57,16 @@ public:
     CefRefPtr() = default;
     CefRefPtr(std::nullptr_t) {}
     CefRefPtr(T* p) : m_ptr(p) {
-        if (m_ptr) m_ptr->AddRef();
+        if (m_ptr)
+            m_ptr->AddRef();
     }
     CefRefPtr(const CefRefPtr& r) : CefRefPtr(r.m_ptr) {}
     template <class U>
     CefRefPtr(const CefRefPtr<U>& r) : CefRefPtr(r.get()) {}
     CefRefPtr(CefRefPtr&& r) noexcept : m_ptr(std::exchange(r.m_ptr, nullptr)) {}
     ~CefRefPtr() {
-        if (m_ptr) m_ptr->Release();
+        if (m_ptr)
+            m_ptr->Release();
     }
     CefRefPtr& operator=(CefRefPtr r) noexcept {
         std::swap(m_ptr, r.m_ptr);

@@ -32,10 +32,12 @@ public:
 
 class CefContextMenuHandler : public virtual CefBase {
 public:
-    virtual void OnBeforeContextMenu(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
+    virtual void OnBeforeContextMenu(CefRefPtr<CefBrowser> /*browser*/,
+                                     CefRefPtr<CefFrame> /*frame*/,
                                      CefRefPtr<CefContextMenuParams> /*params*/,
                                      CefRefPtr<CefMenuModel> /*model*/) {}
-    virtual bool OnContextMenuCommand(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
+    virtual bool OnContextMenuCommand(CefRefPtr<CefBrowser> /*browser*/,
+                                      CefRefPtr<CefFrame> /*frame*/,
                                       CefRefPtr<CefContextMenuParams> /*params*/, int /*commandId*/,
                                       cef_event_flags_t /*eventFlags*/) {
         return false;
@@ -74,7 +76,8 @@ public:
 
 class CefDownloadHandler : public virtual CefBase {
 public:
-    virtual void OnBeforeDownload(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> downloadItem,
+    virtual void OnBeforeDownload(CefRefPtr<CefBrowser> browser,
+                                  CefRefPtr<CefDownloadItem> downloadItem,
                                   const CefString& suggestedName,
                                   CefRefPtr<CefBeforeDownloadCallback> callback) = 0;
     virtual void OnDownloadUpdated(CefRefPtr<CefBrowser> /*browser*/,
@@ -88,9 +91,9 @@ class CefLifeSpanHandler : public virtual CefBase {
 public:
     virtual bool OnBeforePopup(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
                                const CefString& /*targetUrl*/, const CefString& /*targetFrameName*/,
-                               const CefPopupFeatures& /*popupFeatures*/, CefWindowInfo& /*windowInfo*/,
-                               CefRefPtr<CefClient>& /*client*/, CefBrowserSettings& /*settings*/,
-                               bool* /*noJavascriptAccess*/) {
+                               const CefPopupFeatures& /*popupFeatures*/,
+                               CefWindowInfo& /*windowInfo*/, CefRefPtr<CefClient>& /*client*/,
+                               CefBrowserSettings& /*settings*/, bool* /*noJavascriptAccess*/) {
         return false;
     }
     virtual void OnAfterCreated(CefRefPtr<CefBrowser> /*browser*/) {}

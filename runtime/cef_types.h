@@ -14,8 +14,16 @@ using cef_color_t = uint32_t;
 
 enum cef_state_t { STATE_DEFAULT = 0, STATE_ENABLED, STATE_DISABLED };
 
-enum CefThreadId { TID_UI = 0, TID_DB, TID_FILE, TID_FILE_USER_BLOCKING, TID_PROCESS_LAUNCHER,
-                   TID_CACHE, TID_IO, TID_RENDERER };
+enum CefThreadId {
+    TID_UI = 0,
+    TID_DB,
+    TID_FILE,
+    TID_FILE_USER_BLOCKING,
+    TID_PROCESS_LAUNCHER,
+    TID_CACHE,
+    TID_IO,
+    TID_RENDERER
+};
 
 enum cef_paint_element_type_t { PET_VIEW = 0, PET_POPUP };
 
@@ -171,6 +179,12 @@ struct CefPopupFeatures {
     bool xSet = false, ySet = false, widthSet = false, heightSet = false;
 };
 
-enum cef_window_open_disposition_t { WOD_UNKNOWN = 0, WOD_CURRENT_TAB, WOD_SINGLETON_TAB,
-                                     WOD_NEW_FOREGROUND_TAB, WOD_NEW_BACKGROUND_TAB,
-                                     WOD_NEW_POPUP, WOD_NEW_WINDOW };
+enum cef_window_open_disposition_t {
+    WOD_UNKNOWN = 0,
+    WOD_CURRENT_TAB,
+    WOD_SINGLETON_TAB,
+    WOD_NEW_FOREGROUND_TAB,
+    WOD_NEW_BACKGROUND_TAB,
+    WOD_NEW_POPUP,
+    WOD_NEW_WINDOW
+};

@@ -5,8 +5,8 @@
 
 #include "platform/Wnd.h"
 #include "runtime/cef_task.h"
-#include "runtime/qt/Printing.h"
 #include "runtime/qt/Page.h"
+#include "runtime/qt/Printing.h"
 #include "runtime/qt/RuntimeState.h"
 #include "runtime/qt/View.h"
 
@@ -67,8 +67,8 @@ CefRefPtr<BrowserImpl> BrowserImpl::Create(const CefWindowInfo& windowInfo,
 
     bool child = (windowInfo.style & WS_CHILD) && windowInfo.parent_window != nullptr;
     // A child lives in its parent's client area (a frame's inside of its own band).
-    auto* view = new View(browser.get(), child ? AfxChildHost(windowInfo.parent_window)
-                                               : windowInfo.parent_window);
+    auto* view = new View(
+        browser.get(), child ? AfxChildHost(windowInfo.parent_window) : windowInfo.parent_window);
     browser->m_view = view;
     view->setPage(browser->m_page);
     if (child) {
@@ -146,11 +146,13 @@ void BrowserImpl::Invalidate(cef_paint_element_type_t /*type*/) {
 }
 
 void BrowserImpl::Print() {
-    if (m_view) PrintView(m_view);
+    if (m_view)
+        PrintView(m_view);
 }
 
 void BrowserImpl::PrintPreview() {
-    if (m_view) PrintPreviewView(m_view);
+    if (m_view)
+        PrintPreviewView(m_view);
 }
 
 void BrowserImpl::ShowDevTools(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,

@@ -28,14 +28,15 @@ Page::Page(QWebEngineProfile* profile, BrowserImpl* browser)
     connect(this, &QWebEnginePage::newWindowRequested, this, &Page::OnNewWindowRequested);
     // Fullscreen requests (a camera view's fullscreen button) are granted: the element
     // fills the browser's area until the page or Esc leaves it.
-    connect(this, &QWebEnginePage::fullScreenRequested, this, [this](QWebEngineFullScreenRequest request) {
-        m_fullScreen = request.toggleOn();
-        request.accept();
-        if (m_fullScreen)
-            qApp->installEventFilter(this);
-        else
-            qApp->removeEventFilter(this);
-    });
+    connect(this, &QWebEnginePage::fullScreenRequested, this,
+            [this](QWebEngineFullScreenRequest request) {
+                m_fullScreen = request.toggleOn();
+                request.accept();
+                if (m_fullScreen)
+                    qApp->installEventFilter(this);
+                else
+                    qApp->removeEventFilter(this);
+            });
     // A page that closes its own window goes the way a user's close goes.
     connect(this, &QWebEnginePage::windowCloseRequested, this, [this] {
         if (QWidget* window = m_browser->GetWindowHandle())

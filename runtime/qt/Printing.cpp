@@ -24,7 +24,8 @@ void PrintView(QWebEngineView* view) {
     QPrinter printer(QPrinter::HighResolution);
     QPointer<QWebEngineView> guard(view);
     QPrintDialog dialog(&printer, view->window());
-    if (dialog.exec() != QDialog::Accepted || !guard) return;
+    if (dialog.exec() != QDialog::Accepted || !guard)
+        return;
     PrintAndWait(view, &printer);
 }
 
@@ -32,9 +33,11 @@ void PrintPreviewView(QWebEngineView* view) {
     QPrinter printer(QPrinter::HighResolution);
     QPointer<QWebEngineView> guard(view);
     QPrintPreviewDialog preview(&printer, view->window());
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, [guard](QPrinter* p) {
-        if (guard) PrintAndWait(guard, p);
-    });
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [guard](QPrinter* p) {
+                         if (guard)
+                             PrintAndWait(guard, p);
+                     });
     preview.exec();
 }
 

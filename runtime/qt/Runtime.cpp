@@ -104,7 +104,8 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
     //
     // no_sandbox: the engine's renderer sandbox stays on; Chromium refuses to start
     // sandboxed as root, so only there it is turned off.
-    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // The engine's start-up report is for its own developers.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 
@@ -119,7 +120,8 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
 
     QString cachePath = Q(settings.cache_path);
     state.profile = cachePath.isEmpty() ? new QWebEngineProfile() : CreateProfile(cachePath);
-    if (!locale.isEmpty()) state.profile->setHttpAcceptLanguage(locale);
+    if (!locale.isEmpty())
+        state.profile->setHttpAcceptLanguage(locale);
     QWebEngineSettings* web = state.profile->settings();
     web->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
     // Local pages (the start and offline pages) may reach web addresses, as Chromium's

@@ -21,7 +21,9 @@ int Runtime::RunPendingTasks() {
     return ran;
 }
 
-void Runtime::Reset() { *this = Runtime(); }
+void Runtime::Reset() {
+    *this = Runtime();
+}
 
 bool V8Value::refuseKey(const std::string& key) const {
     return std::find(refusedKeys.begin(), refusedKeys.end(), key) != refusedKeys.end();
@@ -29,7 +31,8 @@ bool V8Value::refuseKey(const std::string& key) const {
 
 bool V8Value::SetValue(const CefString& key, CefRefPtr<CefV8Value> value,
                        cef_v8_propertyattribute_t attribute) {
-    if (!m_isObject || !value || refuseKey(key.ToString())) return false;
+    if (!m_isObject || !value || refuseKey(key.ToString()))
+        return false;
     properties.push_back({key.ToString(), value->GetStringValue().ToString(), attribute});
     return true;
 }
@@ -68,14 +71,17 @@ void CefShutdown() {
     s.app = nullptr;
 }
 
-void CefQuitMessageLoop() { ++fake::State().quitMessageLoopCalls; }
+void CefQuitMessageLoop() {
+    ++fake::State().quitMessageLoopCalls;
+}
 
 CefRefPtr<CefTask> CefCreateClosureTask(std::function<void()> closure) {
     return new fake::ClosureTask(std::move(closure));
 }
 
 bool CefPostTask(CefThreadId threadId, CefRefPtr<CefTask> task) {
-    if (threadId != TID_UI || !task) return false;
+    if (threadId != TID_UI || !task)
+        return false;
     fake::State().pendingTasks.push_back(task);
     return true;
 }

@@ -57,26 +57,30 @@ protected:
         QByteArray crossBase = "http://localhost:" + QByteArray::number(m_other.port());
         m_other.route("/frame.html", Html(kHead + "<body>cross</body></html>"));
         m_main.route("/frame.html", Html(kHead + "<body>same</body></html>"));
-        m_main.route("/page.html", Html(kHead + "<body><iframe id=same src='/frame.html'></iframe>"
-                                                "<iframe id=cross src='" + crossBase +
-                                        "/frame.html'></iframe></body></html>"));
+        m_main.route("/page.html", Html(kHead +
+                                        "<body><iframe id=same src='/frame.html'></iframe>"
+                                        "<iframe id=cross src='" +
+                                        crossBase + "/frame.html'></iframe></body></html>"));
         m_main.route("/next.html", Html(kHead + "<body>next</body></html>"));
 
         CefWindowInfo info;
         info.SetAsPopup(nullptr, "bridge");
         info.style &= ~WS_VISIBLE;
         CefBrowserSettings settings;
-        ASSERT_TRUE(CefBrowserHost::CreateBrowser(info, m_client.get(), "about:blank", settings, nullptr));
+        ASSERT_TRUE(
+            CefBrowserHost::CreateBrowser(info, m_client.get(), "about:blank", settings, nullptr));
         ASSERT_TRUE(WaitFor([&] { return bool(m_client->browser); }));
         m_page = enginetest::PageOf(m_client->browser);
         ASSERT_NE(m_page, nullptr);
         // The first document (about:blank) has loaded before any test loads its own.
         ASSERT_TRUE(WaitFor([&] { return !m_page->isLoading(); }));
-        QObject::connect(m_page, &QWebEnginePage::loadFinished, m_page, [this](bool) { ++m_loads; });
+        QObject::connect(m_page, &QWebEnginePage::loadFinished, m_page,
+                         [this](bool) { ++m_loads; });
     }
 
     void TearDown() override {
-        if (m_client->browser) m_client->browser->GetHost()->GetWindowHandle()->close();
+        if (m_client->browser)
+            m_client->browser->GetHost()->GetWindowHandle()->close();
     }
 
     void LoadAndWait(const std::function<void()>& load, const QString& path) {
@@ -91,13 +95,16 @@ protected:
                  "window.answers = {};"
                  "window.addEventListener('message', function (e) {"
                  "  if (e.data && e.data.from) window.answers[e.data.from] = e.data.seen; });"
-                 "for (var f of document.querySelectorAll('iframe')) f.contentWindow.postMessage('ask', '*');"
+                 "for (var f of document.querySelectorAll('iframe')) "
+                 "f.contentWindow.postMessage('ask', '*');"
                  "true");
         QMap<QString, QString> seen;
         WaitFor([&] {
             QVariantMap answers = Evaluate(m_page, "window.answers").toMap();
-            if (answers.size() < frames) return false;
-            for (auto it = answers.begin(); it != answers.end(); ++it) seen[it.key()] = it.value().toString();
+            if (answers.size() < frames)
+                return false;
+            for (auto it = answers.begin(); it != answers.end(); ++it)
+                seen[it.key()] = it.value().toString();
             return true;
         });
         seen["main"] = Evaluate(m_page, "window.seen").toString();
@@ -114,7 +121,9 @@ protected:
 };
 
 TEST_F(PageBridgeTest, MainFrameSameOriginAndCrossSiteFramesSeeTheValuesFirst) {
-    LoadAndWait([&] { m_client->browser->GetMainFrame()->LoadURL(Page("/page.html").toStdString()); }, "/page.html");
+    LoadAndWait(
+        [&] { m_client->browser->GetMainFrame()->LoadURL(Page("/page.html").toStdString()); },
+        "/page.html");
     QMap<QString, QString> seen = SeenByFrame(2);
     ASSERT_EQ(seen.size(), 3) << seen.keys().join(",").toStdString();
     for (auto it = seen.begin(); it != seen.end(); ++it)
@@ -122,9 +131,12 @@ TEST_F(PageBridgeTest, MainFrameSameOriginAndCrossSiteFramesSeeTheValuesFirst) {
 }
 
 TEST_F(PageBridgeTest, PagesCanChangeTheValuesAndTheNextDocumentHasThemBack) {
-    LoadAndWait([&] { m_client->browser->GetMainFrame()->LoadURL(Page("/next.html").toStdString()); }, "/next.html");
+    LoadAndWait(
+        [&] { m_client->browser->GetMainFrame()->LoadURL(Page("/next.html").toStdString()); },
+        "/next.html");
     EXPECT_EQ(Evaluate(m_page, "window.quillet = 'changed'; window.quillet").toString(), "changed");
-    EXPECT_EQ(Evaluate(m_page, "delete window.appVersion; typeof window.appVersion").toString(), "undefined");
+    EXPECT_EQ(Evaluate(m_page, "delete window.appVersion; typeof window.appVersion").toString(),
+              "undefined");
 
     LoadAndWait([&] { m_client->browser->Reload(); }, "/next.html");
     EXPECT_EQ(Evaluate(m_page, "window.seen").toString(), kExpected);

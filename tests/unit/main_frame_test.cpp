@@ -29,22 +29,28 @@ public:
     using CTesseraApp::InitMainWindow;
 };
 
-std::string Utf8(const CString& s) { return ToUtf8(s); }
+std::string Utf8(const CString& s) {
+    return ToUtf8(s);
+}
 
 class MainFrameTest : public testing::Test {
 protected:
     void SetUp() override {
         fake::State().Reset();
         g_browserClient = nullptr;
-        QSettings(QStringLiteral("Local AppWizard-Generated Applications"), QStringLiteral("ORVANE")).clear();
+        QSettings(QStringLiteral("Local AppWizard-Generated Applications"),
+                  QStringLiteral("ORVANE"))
+            .clear();
         m_previousDir = QDir::currentPath();
         ASSERT_TRUE(m_dir.isValid());
         QDir::setCurrent(m_dir.path());
         ASSERT_TRUE(m_probe.listen(QHostAddress::LocalHost, 0));
-        setenv("TESSERA_PROBE_URL", ("http://127.0.0.1:" + std::to_string(m_probe.serverPort()) + "/").c_str(), 1);
+        setenv("TESSERA_PROBE_URL",
+               ("http://127.0.0.1:" + std::to_string(m_probe.serverPort()) + "/").c_str(), 1);
     }
     void TearDown() override {
-        if (m_app && m_app->m_pMainWnd) m_app->m_pMainWnd->DestroyWindow();
+        if (m_app && m_app->m_pMainWnd)
+            m_app->m_pMainWnd->DestroyWindow();
         m_app.reset();
         g_browserClient = nullptr;
         QDir::setCurrent(m_previousDir);
@@ -56,7 +62,8 @@ protected:
         m_args = {"tessera"};
         m_args.insert(m_args.end(), args.begin(), args.end());
         std::vector<char*> argv;
-        for (auto& a : m_args) argv.push_back(a.data());
+        for (auto& a : m_args)
+            argv.push_back(a.data());
         m_app = std::make_unique<TestApp>();
         m_app->SetArguments(static_cast<int>(argv.size()), argv.data());
         EXPECT_EQ(m_app->InitInstance(), TRUE);
@@ -143,7 +150,8 @@ TEST_F(MainFrameTest, ViewPlacesTheBrowserOverTheClientAreaWithItsOverhang) {
     CRect client;
     frame->GetClientRect(&client);
     EXPECT_EQ(client, CRect(0, 0, 1000 - 6, 700 - 41));
-    EXPECT_EQ(m_browserWidget->geometry(), QRect(-9, -9, client.Width() + 20, client.Height() + 20));
+    EXPECT_EQ(m_browserWidget->geometry(),
+              QRect(-9, -9, client.Width() + 20, client.Height() + 20));
 
     // The view's frame paint redraws the browser instead.
     frame->GetActiveView()->SendMessage(WM_NCPAINT);
@@ -201,7 +209,8 @@ TEST_F(MainFrameTest, LookCommandsSwitchStoreAndMarkTheLook) {
         for (UINT id = 210; id <= 218; ++id) {
             CCmdUI ui(id);
             frame->OnUpdateApplicationLook(&ui);
-            if (ui.m_bRadio) on.push_back(id);
+            if (ui.m_bRadio)
+                on.push_back(id);
         }
         return on;
     };

@@ -11,7 +11,9 @@
 
 namespace {
 
-CString Url(const std::string& text) { return FromUtf8(text); }
+CString Url(const std::string& text) {
+    return FromUtf8(text);
+}
 
 // A loopback port whose accept queue is full: a new connection gets no answer.
 class SilentPort {
@@ -32,7 +34,8 @@ public:
         }
     }
     ~SilentPort() {
-        for (int fd : m_fillers) ::close(fd);
+        for (int fd : m_fillers)
+            ::close(fd);
         ::close(m_listener);
     }
     int port = 0;
@@ -46,7 +49,8 @@ TEST(Probe, ListeningPortIsOnline) {
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
     EXPECT_TRUE(InternetCheckConnection(
-        Url("http://127.0.0.1:" + std::to_string(server.serverPort()) + "/check"), FLAG_ICC_FORCE_CONNECTION, 0));
+        Url("http://127.0.0.1:" + std::to_string(server.serverPort()) + "/check"),
+        FLAG_ICC_FORCE_CONNECTION, 0));
 }
 
 TEST(Probe, RefusalNoAnswerBadNameAndBadAddressAreOffline) {

@@ -8,26 +8,47 @@
 
 TEST(LocaleTable, EveryRowAndTheWholeIdMatch) {
     const std::pair<LANGID, const char*> rows[] = {
-        {1025, "ar"}, {1028, "zh-TW"}, {1030, "da"}, {1031, "de"}, {1033, "en-US"}, {1034, "es"},
-        {1036, "fr"}, {1040, "it"},    {1041, "ja"}, {1042, "ko"}, {2052, "zh-CN"},
+        {1025, "ar"},
+        {1028, "zh-TW"},
+        {1030, "da"},
+        {1031, "de"},
+        {1033, "en-US"},
+        {1034, "es"},
+        {1036, "fr"},
+        {1040, "it"},
+        {1041, "ja"},
+        {1042, "ko"},
+        {2052, "zh-CN"},
         // other sublanguages of listed languages fall to the default
-        {3079, "en-US"}, {2057, "en-US"}, {3082, "en-US"}, {0, "en-US"}, {0xFFFF, "en-US"},
+        {3079, "en-US"},
+        {2057, "en-US"},
+        {3082, "en-US"},
+        {0, "en-US"},
+        {0xFFFF, "en-US"},
         // Portuguese: both platform ids select "pt", and the table's own 3094
-        {1046, "pt"}, {2070, "pt"}, {3094, "pt"},
+        {1046, "pt"},
+        {2070, "pt"},
+        {3094, "pt"},
     };
-    for (const auto& [id, tag] : rows) EXPECT_EQ(LocaleForLanguageId(id), tag) << id;
+    for (const auto& [id, tag] : rows)
+        EXPECT_EQ(LocaleForLanguageId(id), tag) << id;
 }
 
 TEST(PosixLocale, MapsOntoWindowsLanguageIds) {
     const std::pair<const char*, LANGID> rows[] = {
-        {"de_DE.UTF-8", 1031}, {"de_AT", 3079},   {"zh_CN", 2052},   {"zh_CN.GB18030", 2052},
-        {"zh_TW.UTF-8", 1028}, {"en_GB", 2057},   {"en_US.UTF-8", 1033},
-        {"C", 1033},           {"POSIX", 1033},   {"", 1033},        {"C.UTF-8", 1033},
-        {"sr_RS.UTF-8@latin", 9242}, {"sr_RS.UTF-8", 10266}, {"de_DE@euro", 1031},
-        {"de", 1031},          {"de_XX.UTF-8", 1031}, {"pt_BR.UTF-8", 1046}, {"pt_PT", 2070},
-        {"xx_YY", 1033},       {"ja_JP.eucJP", 1041},
+        {"de_DE.UTF-8", 1031},  {"de_AT", 3079},
+        {"zh_CN", 2052},        {"zh_CN.GB18030", 2052},
+        {"zh_TW.UTF-8", 1028},  {"en_GB", 2057},
+        {"en_US.UTF-8", 1033},  {"C", 1033},
+        {"POSIX", 1033},        {"", 1033},
+        {"C.UTF-8", 1033},      {"sr_RS.UTF-8@latin", 9242},
+        {"sr_RS.UTF-8", 10266}, {"de_DE@euro", 1031},
+        {"de", 1031},           {"de_XX.UTF-8", 1031},
+        {"pt_BR.UTF-8", 1046},  {"pt_PT", 2070},
+        {"xx_YY", 1033},        {"ja_JP.eucJP", 1041},
     };
-    for (const auto& [locale, id] : rows) EXPECT_EQ(LangIdFromPosixLocale(locale), id) << locale;
+    for (const auto& [locale, id] : rows)
+        EXPECT_EQ(LangIdFromPosixLocale(locale), id) << locale;
 }
 
 TEST(PosixLocale, LcAllThenLcMessagesThenLang) {
@@ -45,7 +66,10 @@ TEST(PosixLocale, LcAllThenLcMessagesThenLang) {
     };
     for (const Env& e : cases) {
         auto set = [](const char* name, const char* value) {
-            if (value) setenv(name, value, 1); else unsetenv(name);
+            if (value)
+                setenv(name, value, 1);
+            else
+                unsetenv(name);
         };
         set("LC_ALL", e.lcAll);
         set("LC_MESSAGES", e.lcMessages);

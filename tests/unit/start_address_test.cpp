@@ -39,7 +39,8 @@ TEST(StartAddress, PortalReceivesUserAndPasswordIntact) {
     EXPECT_EQ(PortalStartAddress(kSettings, SplitCommandLine(u"alice&s3cr&t")),
               u"https://portal.test/?user=alice&pw=s3cr%26t");
     // Whatever the user typed comes back out of the query unchanged.
-    const char16_t* lines[] = {u"a b&c d", u"x&#+%&=?", u"jürgen&пароль密码", u"\"q\"&'q'", u"nopass"};
+    const char16_t* lines[] = {u"a b&c d", u"x&#+%&=?", u"jürgen&пароль密码", u"\"q\"&'q'",
+                               u"nopass"};
     for (const char16_t* line : lines) {
         Credentials cr = SplitCommandLine(line);
         QUrl url(QString::fromStdU16String(PortalStartAddress(kSettings, cr)));

@@ -34,7 +34,9 @@ protected:
 class StartupTest : public testing::Test {
 protected:
     void SetUp() override {
-        QSettings(QStringLiteral("Local AppWizard-Generated Applications"), QStringLiteral("ORVANE")).clear();
+        QSettings(QStringLiteral("Local AppWizard-Generated Applications"),
+                  QStringLiteral("ORVANE"))
+            .clear();
         fake::State().Reset();
         s_messageBoxes.clear();
         AfxSetMessageBoxHookForTesting(&RecordMessageBox);
@@ -52,8 +54,9 @@ TEST_F(StartupTest, OleFailureShowsTheMessageAndStops) {
     StartupApp app;
     EXPECT_EQ(app.InitInstance(), FALSE);
     ASSERT_EQ(s_messageBoxes.size(), 1u);
-    EXPECT_EQ(s_messageBoxes[0],
-              u"OLE initialization failed.  Make sure that the OLE libraries are the correct version.");
+    EXPECT_EQ(
+        s_messageBoxes[0],
+        u"OLE initialization failed.  Make sure that the OLE libraries are the correct version.");
     EXPECT_EQ(fake::State().executeProcessCalls, 0);
     EXPECT_EQ(fake::State().initializeCalls, 0);
     EXPECT_EQ(app.mainWindowCalls, 0);
@@ -123,7 +126,8 @@ TEST(SimpleAppTest, BridgeSetsBrandThenVersionAsOrdinaryProperties) {
     EXPECT_EQ(props[0].value, "quillet");
     EXPECT_EQ(props[1].key, "appVersion");
     EXPECT_EQ(props[1].value, "v5.7.2.1807251110");
-    for (const auto& p : props) EXPECT_EQ(p.attribute, V8_PROPERTY_ATTRIBUTE_NONE);
+    for (const auto& p : props)
+        EXPECT_EQ(p.attribute, V8_PROPERTY_ATTRIBUTE_NONE);
 }
 
 TEST(SimpleAppTest, ARefusedPropertyLeavesTheOtherSet) {
@@ -146,5 +150,6 @@ TEST(SimpleAppTest, HandlerFacesAreTheObjectItselfWithOneCount) {
     EXPECT_FALSE(app->GetResourceBundleHandler());
     EXPECT_FALSE(renderSide->GetLoadHandler());
     EXPECT_FALSE(browserSide->GetPrintHandler());
-    EXPECT_FALSE(renderSide->OnBeforeNavigation(nullptr, nullptr, nullptr, NAVIGATION_OTHER, false));
+    EXPECT_FALSE(
+        renderSide->OnBeforeNavigation(nullptr, nullptr, nullptr, NAVIGATION_OTHER, false));
 }
