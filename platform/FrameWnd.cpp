@@ -22,16 +22,6 @@ namespace {
 constexpr int kMinTrackCx = 136;
 constexpr int kMinTrackCy = 39;
 
-LPARAM MakePointParam(int x, int y) {
-    return static_cast<LPARAM>((static_cast<uint32_t>(static_cast<uint16_t>(x))) |
-                               (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16));
-}
-
-CPoint PointFromParam(LPARAM lParam) {
-    return CPoint(static_cast<int16_t>(lParam & 0xFFFF),
-                  static_cast<int16_t>((lParam >> 16) & 0xFFFF));
-}
-
 // The window edges a resize from that side moves (WMSZ_*); none for a move.
 Qt::Edges EdgesOf(UINT wmsz) {
     switch (wmsz) {

@@ -63,6 +63,15 @@ public:
     CPoint operator+(const CPoint& o) const { return CPoint(x + o.x, y + o.y); }
 };
 
+// The point a mouse message carries in its second parameter (signed 16-bit halves).
+inline CPoint PointFromParam(LPARAM lParam) {
+    return CPoint(static_cast<int16_t>(lParam & 0xFFFF),
+                  static_cast<int16_t>((lParam >> 16) & 0xFFFF));
+}
+inline LPARAM MakePointParam(int x, int y) {
+    return MAKELPARAM(x, y);
+}
+
 class CRect : public RECT {
 public:
     CRect() = default;

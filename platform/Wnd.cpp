@@ -19,16 +19,6 @@ QString Q(const CString& s) {
     return QString::fromStdU16String(s);
 }
 
-LPARAM MakePointParam(int x, int y) {
-    return static_cast<LPARAM>((static_cast<uint32_t>(static_cast<uint16_t>(x))) |
-                               (static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16));
-}
-
-CPoint PointFromParam(LPARAM lParam) {
-    return CPoint(static_cast<int16_t>(lParam & 0xFFFF),
-                  static_cast<int16_t>((lParam >> 16) & 0xFFFF));
-}
-
 UINT SizeTypeOf(const QWidget* w) {
     if (w->isMinimized())
         return SIZE_MINIMIZED;

@@ -279,3 +279,18 @@ def work_area(display):
     out = display.run(["xprop", "-root", "_NET_WORKAREA"]).stdout
     numbers = [int(n.strip()) for n in out.split("=", 1)[1].split(",")[:4]]
     return tuple(numbers)
+
+
+import unittest  # noqa: E402
+
+
+class DisplayTestCase(unittest.TestCase):
+    """Tests that share one virtual display with a window manager for the whole class."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.display = Display().__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.display.__exit__(None, None, None)

@@ -8,21 +8,13 @@ import tempfile
 import time
 import unittest
 
-from harness import Client, Display, Server, wait_until, window_geometry, work_area, work_dir
+from harness import DisplayTestCase, Client, Server, wait_until, window_geometry, work_area, work_dir
 
 PAGE = "<!DOCTYPE html><html><body style='margin:0;background:#fff'>page</body></html>"
 ABOUT = "/about/index.htm"
 
 
-class FrameTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.display = Display().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.display.__exit__(None, None, None)
-
+class FrameTest(DisplayTestCase):
     def setUp(self):
         self.server = Server()
         self.server.route("/probe", "ok", content_type="text/plain")

@@ -9,7 +9,7 @@ import tempfile
 import unittest
 import urllib.parse
 
-from harness import (Client, Display, Server, alive, closed_port, devtools_targets, wait_until,
+from harness import (Client, DisplayTestCase, Server, alive, closed_port, devtools_targets, wait_until,
                      window_geometry, work_area, work_dir)
 
 # The portal's page reports what it sees: its address, the bridge values, its size.
@@ -37,15 +37,7 @@ def reports(server, kind=None):
     return out
 
 
-class MainWindowTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.display = Display().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.display.__exit__(None, None, None)
-
+class MainWindowTest(DisplayTestCase):
     def setUp(self):
         self.server = Server()
         self.server.route("/probe", "ok", content_type="text/plain")

@@ -6,20 +6,12 @@ import shutil
 import subprocess
 import unittest
 
-from harness import EXE, Client, Display, Server, alive, reporting_page, wait_until, work_dir
+from harness import DisplayTestCase, EXE, Client, Server, alive, reporting_page, wait_until, work_dir
 
 LIVE_PAGE_WARNING = "still not deleted"
 
 
-class StartupTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.display = Display().__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.display.__exit__(None, None, None)
-
+class StartupTest(DisplayTestCase):
     def setUp(self):
         self.server = Server()
         self.server.route("/probe", "ok", content_type="text/plain")
