@@ -171,19 +171,28 @@ void PainterGraphics::ForEachClipRect(const RECT& bounds, Fn&& draw) {
     m_painter.setClipping(false);
 }
 
+namespace {
+
+// The image's pixels when the source rectangle, in pixels, lies wholly inside them; none
+// otherwise. The outcome becomes the image's last status.
+const QImage* CheckedSource(const Image* image, double srcx, double srcy, double srcwidth,
+                            double srcheight, Unit srcUnit) {
+    if (!image)
+        return nullptr;
+    const QImage* pixels = image->Native();
+    bool usable =
+        pixels && srcUnit == UnitPixel && SourceInside(*pixels, srcx, srcy, srcwidth, srcheight);
+    image->SetLastStatus(usable ? Ok : InvalidParameter);
+    return usable ? pixels : nullptr;
+}
+
+}  // namespace
+
 Status PainterGraphics::DrawImage(const Image* image, const RectF& dest, REAL srcx, REAL srcy,
                                   REAL srcwidth, REAL srcheight, Unit srcUnit) {
-    if (!image)
+    const QImage* pixels = CheckedSource(image, srcx, srcy, srcwidth, srcheight, srcUnit);
+    if (!pixels)
         return InvalidParameter;
-    const QImage* pixels = image->Native();
-    Status s = Ok;
-    if (!pixels || srcUnit != UnitPixel)
-        s = InvalidParameter;
-    else if (!SourceInside(*pixels, srcx, srcy, srcwidth, srcheight))
-        s = InvalidParameter;
-    image->SetLastStatus(s);
-    if (s != Ok)
-        return s;
     const QRectF target(dest.X, dest.Y, dest.Width, dest.Height);
     const QRectF source(srcx, srcy, srcwidth, srcheight);
     RECT bounds{static_cast<int32_t>(std::floor(dest.X)), static_cast<int32_t>(std::floor(dest.Y)),
@@ -195,17 +204,9 @@ Status PainterGraphics::DrawImage(const Image* image, const RectF& dest, REAL sr
 
 Status PainterGraphics::DrawImage(const Image* image, int x, int y, int srcx, int srcy,
                                   int srcwidth, int srcheight, Unit srcUnit) {
-    if (!image)
+    const QImage* pixels = CheckedSource(image, srcx, srcy, srcwidth, srcheight, srcUnit);
+    if (!pixels)
         return InvalidParameter;
-    const QImage* pixels = image->Native();
-    Status s = Ok;
-    if (!pixels || srcUnit != UnitPixel)
-        s = InvalidParameter;
-    else if (!SourceInside(*pixels, srcx, srcy, srcwidth, srcheight))
-        s = InvalidParameter;
-    image->SetLastStatus(s);
-    if (s != Ok)
-        return s;
     ForEachClipRect(RECT{x, y, x + srcwidth, y + srcheight}, [&] {
         m_painter.drawImage(QPoint(x, y), *pixels, QRect(srcx, srcy, srcwidth, srcheight));
     });
