@@ -30,11 +30,7 @@ void FillRuntimeSettings(CefSettings& settings, LANGID languageId) {
     settings.multi_threaded_message_loop = 1;
     settings.windowless_rendering_enabled = 1;
 
-    std::string locale = LocaleForLanguageId(languageId);
-    std::string cachePath = "cache";
-    if (settings.cache_path.empty())
-        settings.cache_path = CefString(cachePath);
-    if (!locale.empty())
-        settings.locale = CefString(locale);
+    settings.cache_path = CefString("cache");
+    settings.locale = CefString(LocaleForLanguageId(languageId));
     settings.background_color = 0x02FFFFFF;
 }

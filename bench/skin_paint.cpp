@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/SkinBenchMain.h"
 #include "platform/Drawing.h"
 #include "skin/SkinFrameWnd.h"
 #include "skin/SkinImageStore.h"
@@ -119,15 +120,6 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    CSkinImageStore::GetInstance()->SetSkinPath(
-        QString::fromUtf8(TESSERA_SOURCE_DIR "/res/Skins/Default/").toStdU16String());
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    CSkinImageStore::DestroyInstance();
-    return 0;
+    return RunSkinBenchmarks(argc, argv, reporter);
 }

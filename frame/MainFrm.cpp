@@ -78,14 +78,6 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
     return TRUE;
 }
 
-BOOL CMainFrame::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
-                           CCreateContext* pContext) {
-    if (!CSkinFrameWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext))
-        return FALSE;
-    // Customize buttons go on the user-defined toolbars; this frame makes none.
-    return TRUE;
-}
-
 int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     lpCreateStruct->hMenu = nullptr;
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(LoadIcon(IDR_MAINFRAME)));
@@ -180,9 +172,4 @@ void CMainFrame::OnUpdateApplicationLook(CCmdUI* pCmdUI) {
 
 void CMainFrame::OnViewCustomize() {
     // The customization dialog edits toolbars; a frame without toolbars has nothing to show.
-}
-
-LRESULT CMainFrame::OnToolbarCreateNew(WPARAM /*wp*/, LPARAM /*lp*/) {
-    // No toolbar is made by this frame, so there is none to give a customize button.
-    return 0;
 }

@@ -40,8 +40,6 @@ public:
     virtual BOOL CheckInternetConnection();
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
-    BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
-                   CCreateContext* pContext) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
@@ -50,6 +48,4 @@ public:
     void OnApplicationLook(UINT id);
     void OnUpdateApplicationLook(CCmdUI* pCmdUI);
     void OnViewCustomize();
-    // The platform's "a toolbar was made" notification; the new toolbar, or 0.
-    LRESULT OnToolbarCreateNew(WPARAM wp, LPARAM lp);
 };

@@ -289,14 +289,18 @@ void CSkinFrameWnd::OnNcMouseLeave() {
     m_nHoverButton = -1;
 }
 
+void CSkinFrameWnd::PressButton(int nID) {
+    CDUIButton& button = m_mapButtons[nID];
+    if (!button.m_bDisabled)
+        button.m_bPressed = TRUE;
+}
+
 void CSkinFrameWnd::OnNcLButtonDown(UINT /*nHitTest*/, CPoint point) {
     const CPoint pt = ScreenToWindow(point);
     RECT rc;
     const int id = ButtonFromPoint(pt.x, pt.y, rc);
     if (id != -1) {
-        CDUIButton& button = m_mapButtons[id];
-        if (!button.m_bDisabled)
-            button.m_bPressed = TRUE;
+        PressButton(id);
         OnNcPaint();
         return;
     }
@@ -343,10 +347,7 @@ void CSkinFrameWnd::OnNcLButtonDblClk(UINT /*nHitTest*/, CPoint point) {
     RECT rc;
     const int id = ButtonFromPoint(pt.x, pt.y, rc);
     if (id != -1) {
-        // A second press of the button; the release that follows acts on it.
-        CDUIButton& button = m_mapButtons[id];
-        if (!button.m_bDisabled)
-            button.m_bPressed = TRUE;
+        PressButton(id);  // a second press; the release that follows acts on it
     } else if (rcCaption.PtInRect(point)) {
         ShowWindow(IsZoomed() ? SW_RESTORE : SW_MAXIMIZE);
     }

@@ -94,6 +94,8 @@ public:
     CRect m_rcIcon;
 
 protected:
+    // A press on a caption button: pressed unless disabled.
+    void PressButton(int nID);
     // A screen point in window coordinates.
     CPoint ScreenToWindow(CPoint point) const;
     // The background pieces, in the order drawn (a to h); W x H window, IW x IH image.
