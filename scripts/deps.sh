@@ -9,6 +9,10 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth openbox xdotool x11-utils imagemagick
   fonts-noto-cjk fonts-dejavu-core
+  dbus python3-dbus libglib2.0-bin openssl sqlite3
+  desktop-file-utils appstream lintian dpkg-dev fakeroot file librsvg2-bin
+  weston qt6-wayland at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  clang libclang-rt-14-dev
 )
 
 missing=()
@@ -20,5 +24,5 @@ done
 echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
