@@ -51,11 +51,11 @@ bool ApplicationLookFor(UINT nID, ApplicationLook* look) {
     }
 }
 
-CRect AboutButtonRect(int W) {
-    return CRect(W - 96, 8, W - 76, 30);
-}
+const CaptionButton kAboutButton = {ID_SKIN_ABOUT, u"Button.png", kBaseHitTest,
+                                    CaptionCommand::Click, 3};
 
 CMainFrame::CMainFrame() {
+    RegisterCaptionButton(kAboutButton);
     // Read only: the stored look is applied when a look command arrives, not at start.
     if (CTesseraApp* app = App())
         app->m_nApplicationLook = static_cast<UINT>(app->GetInt(u"ApplicationLook", 214));
@@ -139,16 +139,6 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
     CSkinFrameWnd::OnUpdateFrameTitle(bAddToTitle);
     SetWindowText(AfxLoadString(AFX_IDS_APP_TITLE));
-}
-
-void CMainFrame::OnSize(UINT nType, int cx, int cy) {
-    CSkinFrameWnd::OnSize(nType, cx, cy);
-
-    CRect window;
-    GetWindowRect(&window);
-    MoveButton(IDB_SKIN_ABOUT, AboutButtonRect(window.Width()));
-    if (nType == SIZE_RESTORED || nType == SIZE_MAXIMIZED)
-        OnNcPaint();
 }
 
 void CMainFrame::OnApplicationLook(UINT id) {

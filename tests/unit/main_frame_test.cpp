@@ -191,14 +191,15 @@ TEST_F(MainFrameTest, AboutCommandLoadsTheAboutPageOnlyForItsExactId) {
     EXPECT_EQ(browser->frame->loadedUrls[0], Utf8(AboutAddress(ReadDeploymentSettings())));
 }
 
+// The about button stands 22 pixels left of the minimize button at every width.
 TEST_F(MainFrameTest, AboutButtonFollowsTheRightEdge) {
-    EXPECT_EQ(AboutButtonRect(1200), CRect(1104, 8, 1124, 30));
     CMainFrame* frame = Start();
     frame->ShowWindow(SW_RESTORE);
+    frame->MoveWindow(0, 0, 1200, 800);
+    EXPECT_EQ(frame->m_mapButtons.at(10).m_rcButton, CRect(1104, 8, 1124, 30));
     frame->MoveWindow(0, 0, 1000, 700);
-    CRect window;
-    frame->GetWindowRect(&window);
-    EXPECT_EQ(frame->m_mapButtons.at(10).m_rcButton, AboutButtonRect(window.Width()));
+    EXPECT_EQ(frame->m_mapButtons.at(10).m_rcButton, CRect(904, 8, 924, 30));
+    EXPECT_EQ(frame->m_mapButtons.at(IDB_SKIN_MINIMIZE).m_rcButton.left, 904 + 22);
 }
 
 TEST_F(MainFrameTest, LookCommandsSwitchStoreAndMarkTheLook) {
@@ -236,23 +237,39 @@ TEST_F(MainFrameTest, LookCommandsSwitchStoreAndMarkTheLook) {
     EXPECT_EQ(marked(), std::vector<UINT>{217});
 }
 
-TEST_F(MainFrameTest, EveryLookIdHasItsManager) {
-    const std::pair<UINT, ApplicationLook> rows[] = {
-        {210, {VisualManager::Windows2000, 0}}, {211, {VisualManager::OfficeXP, 0}},
-        {212, {VisualManager::WindowsXP, 0}},   {213, {VisualManager::Office2003, 0}},
-        {214, {VisualManager::VS2005, 0}},      {215, {VisualManager::Office2007, 0}},
-        {216, {VisualManager::Office2007, 1}},  {217, {VisualManager::Office2007, 3}},
-        {218, {VisualManager::Office2007, 2}},
+// Each look command, as the frame receives it, makes its manager the default with its
+// Office 2007 style and is stored; the ids beside the range are no looks.
+TEST_F(MainFrameTest, EachLookCommandSelectsItsManager) {
+    CMainFrame* frame = Start();
+    const VisualManager atStart = CurrentVisualManager();
+    const struct {
+        UINT id;
+        VisualManager manager;
+        int style;  // Office 2007 only
+    } rows[] = {
+        {210, VisualManager::Windows2000, 0}, {211, VisualManager::OfficeXP, 0},
+        {212, VisualManager::WindowsXP, 0},   {213, VisualManager::Office2003, 0},
+        {214, VisualManager::VS2005, 0},      {215, VisualManager::Office2007, 0},
+        {216, VisualManager::Office2007, 1},  {217, VisualManager::Office2007, 3},
+        {218, VisualManager::Office2007, 2},
     };
-    for (const auto& [id, expected] : rows) {
-        ApplicationLook look;
-        ASSERT_TRUE(ApplicationLookFor(id, &look)) << id;
-        EXPECT_EQ(look.manager, expected.manager) << id;
-        EXPECT_EQ(look.office2007Style, expected.office2007Style) << id;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        frame->SendMessage(WM_COMMAND, row.id, 0);
+        EXPECT_EQ(CurrentVisualManager(), row.manager);
+        if (row.manager == VisualManager::Office2007) {
+            EXPECT_EQ(CurrentOffice2007Style(), row.style);
+        }
+        EXPECT_EQ(m_app->m_nApplicationLook, row.id);
+        EXPECT_EQ(m_app->GetInt(u"ApplicationLook", 0), static_cast<int>(row.id));
     }
-    ApplicationLook look;
-    EXPECT_FALSE(ApplicationLookFor(209, &look));
-    EXPECT_FALSE(ApplicationLookFor(219, &look));
+    for (UINT id : {209u, 219u, static_cast<UINT>(MAKEWPARAM(217, 1))}) {
+        SCOPED_TRACE(id);
+        frame->SendMessage(WM_COMMAND, id, 0);
+        EXPECT_EQ(CurrentOffice2007Style(), 2);
+        EXPECT_EQ(m_app->m_nApplicationLook, 218u);
+    }
+    SetDefaultVisualManager(atStart);
 }
 
 TEST_F(MainFrameTest, NewCommandGivesTheDocumentItsTitleAgain) {
