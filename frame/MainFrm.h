@@ -31,6 +31,15 @@ bool ApplicationLookFor(UINT nID, ApplicationLook* look);
 // portal's about page.
 extern const CaptionButton kAboutButton;
 
+// A window asked for larger than the screen's free area fills that area (the window system
+// makes none larger than its screen); its first restore gives it four fifths of the area in
+// each dimension that did not fit, centred. rcRestore is empty for a window that fits.
+struct WindowFit {
+    CRect rcWindow;
+    CRect rcRestore;
+};
+WindowFit FitToWorkArea(const CRect& rcRequested, const CRect& rcWorkArea);
+
 class CMainFrame : public CSkinFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)
 public:
@@ -48,4 +57,7 @@ public:
     void OnApplicationLook(UINT id);
     void OnUpdateApplicationLook(CCmdUI* pCmdUI);
     void OnViewCustomize();
+
+private:
+    CRect m_rcFirstRestore;  // where the first restore puts a window made to fit the screen
 };

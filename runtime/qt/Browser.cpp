@@ -3,6 +3,7 @@
 #include <QWebEngineSettings>
 #include <algorithm>
 
+#include "platform/QtString.h"
 #include "platform/Wnd.h"
 #include "runtime/cef_task.h"
 #include "runtime/qt/Page.h"
@@ -12,10 +13,6 @@
 
 namespace cefqt {
 namespace {
-
-QString Q(const CefString& s) {
-    return QString::fromStdU16String(s.ToString16());
-}
 
 // Top-level windows whose size the description leaves to the window system.
 constexpr int kDefaultWidth = 1024;
@@ -27,15 +24,15 @@ public:
     bool IsMain() override { return true; }
     CefString GetURL() override {
         Page* page = m_browser ? m_browser->page() : nullptr;
-        return page ? CefString(page->url().toString().toStdU16String()) : CefString();
+        return page ? CefString(ToU16String(page->url().toString())) : CefString();
     }
     void LoadURL(const CefString& url) override {
         if (Page* page = m_browser ? m_browser->page() : nullptr)
-            page->load(UrlFromString(Q(url)));
+            page->load(UrlFromString(ToQString(url.ToString16())));
     }
     void LoadString(const CefString& html, const CefString& url) override {
         if (Page* page = m_browser ? m_browser->page() : nullptr)
-            page->setHtml(Q(html), UrlFromString(Q(url)));
+            page->setHtml(ToQString(html.ToString16()), UrlFromString(ToQString(url.ToString16())));
     }
     void Detach() { m_browser = nullptr; }
 
@@ -79,7 +76,7 @@ CefRefPtr<BrowserImpl> BrowserImpl::Create(const CefWindowInfo& windowInfo,
         view->setWindowFlag(Qt::Window);
         view->setAttribute(Qt::WA_DeleteOnClose);
         if (!windowInfo.window_name.empty())
-            view->setWindowTitle(Q(windowInfo.window_name));
+            view->setWindowTitle(ToQString(windowInfo.window_name.ToString16()));
         bool sized = windowInfo.width != CW_USEDEFAULT && windowInfo.height != CW_USEDEFAULT &&
                      windowInfo.width > 0 && windowInfo.height > 0;
         view->resize(sized ? windowInfo.width : kDefaultWidth,
@@ -223,8 +220,7 @@ void DestroyAllBrowsers() {
 bool CefBrowserHost::CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
                                    const CefString& url, const CefBrowserSettings& settings,
                                    CefRefPtr<CefRequestContext> /*requestContext*/) {
-    QUrl address =
-        url.empty() ? QUrl() : cefqt::UrlFromString(QString::fromStdU16String(url.ToString16()));
+    QUrl address = url.empty() ? QUrl() : cefqt::UrlFromString(ToQString(url.ToString16()));
     return cefqt::BrowserImpl::Create(windowInfo, std::move(client), address, settings, false) !=
            nullptr;
 }

@@ -9,17 +9,12 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWidget>
 
+#include "platform/QtString.h"
 #include "runtime/qt/Browser.h"
 #include "runtime/qt/RuntimeState.h"
 
 namespace cefqt {
-namespace {
-
-CefString S(const QString& s) {
-    return CefString(s.toStdU16String());
-}
-
-}  // namespace
+namespace {}  // namespace
 
 Page::Page(QWebEngineProfile* profile, BrowserImpl* browser)
     : QWebEnginePage(profile), m_browser(browser) {
@@ -85,7 +80,7 @@ void Page::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
         return;
     // The engine reports the loads of the main frame only.
     handler->OnLoadError(m_browser, m_browser->GetMainFrame(), static_cast<ErrorCode>(code),
-                         S(info.errorString()), S(info.url().toString()));
+                         ToU16String(info.errorString()), ToU16String(info.url().toString()));
 }
 
 void Page::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
@@ -114,8 +109,9 @@ void Page::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
     if (auto handler = client->GetLifeSpanHandler()) {
         // True: the client does not want the window; the page gets none.
         if (handler->OnBeforePopup(m_browser, m_browser->GetMainFrame(),
-                                   S(request.requestedUrl().toString()), CefString(), features,
-                                   windowInfo, popupClient, settings, &noJavascriptAccess))
+                                   ToU16String(request.requestedUrl().toString()), CefString(),
+                                   features, windowInfo, popupClient, settings,
+                                   &noJavascriptAccess))
             return;
     }
     CefRefPtr<BrowserImpl> popup =

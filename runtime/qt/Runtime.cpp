@@ -12,6 +12,7 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
+#include "platform/QtString.h"
 #include "runtime/cef_app.h"
 #include "runtime/cef_task.h"
 #include "runtime/qt/Browser.h"
@@ -42,10 +43,6 @@ QUrl UrlFromString(const QString& address) {
 }
 
 namespace {
-
-QString Q(const CefString& s) {
-    return QString::fromStdU16String(s.ToString16());
-}
 
 // The engine's helper processes are its own executables; a process of ours started with
 // a process-type switch is still answered as one that has done its work.
@@ -109,7 +106,7 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
     // The engine's start-up report is for its own developers.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 
-    QString locale = Q(settings.locale);
+    QString locale = ToQString(settings.locale.ToString16());
     if (!locale.isEmpty()) {
         QLocale::setDefault(QLocale(locale));
         AppendChromiumFlag("--lang=" + locale.toLatin1());
@@ -118,7 +115,7 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
     if ((bg >> 24) != 0)
         state.background = QColor((bg >> 16) & 0xFF, (bg >> 8) & 0xFF, bg & 0xFF);
 
-    QString cachePath = Q(settings.cache_path);
+    QString cachePath = ToQString(settings.cache_path.ToString16());
     state.profile = cachePath.isEmpty() ? new QWebEngineProfile() : CreateProfile(cachePath);
     if (!locale.isEmpty())
         state.profile->setHttpAcceptLanguage(locale);

@@ -191,6 +191,42 @@ TEST_F(MainFrameTest, AboutCommandLoadsTheAboutPageOnlyForItsExactId) {
     EXPECT_EQ(browser->frame->loadedUrls[0], Utf8(AboutAddress(ReadDeploymentSettings())));
 }
 
+// Asked for 3500 x 2500, the main window fills the screen's free area where it is too
+// small, and its first restore gives it four fifths of the area in the cut dimensions.
+TEST(WindowFitTest, OversizedWindowsFillTheWorkAreaAndRestoreSmaller) {
+    const struct {
+        CRect requested, workArea, window, restore;
+    } rows[] = {
+        {CRect(10, 20, 810, 620), CRect(0, 0, 1920, 1050), CRect(10, 20, 810, 620), CRect()},
+        {CRect(0, 0, 3500, 2500), CRect(0, 0, 1920, 1050), CRect(0, 0, 1920, 1050),
+         CRect(192, 105, 1728, 945)},
+        {CRect(0, 0, 3500, 2500), CRect(0, 27, 3840, 2187), CRect(0, 27, 3500, 2187),
+         CRect(170, 243, 3670, 1971)},
+    };
+    for (const auto& row : rows) {
+        const WindowFit fit = FitToWorkArea(row.requested, row.workArea);
+        EXPECT_EQ(fit.rcWindow, row.window);
+        EXPECT_EQ(fit.rcRestore, row.restore);
+    }
+}
+
+TEST_F(MainFrameTest, OversizedWindowFitsTheScreenAndFirstRestoresSmaller) {
+    CMainFrame* frame = Start();  // on a 3840 x 2160 screen
+    CRect rc;
+    frame->GetWindowRect(&rc);
+    EXPECT_EQ(rc, CRect(0, 0, 3500, 2160));
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    frame->ShowWindow(SW_RESTORE);
+    frame->GetWindowRect(&rc);
+    EXPECT_EQ(rc, CRect(170, 216, 3670, 1944));
+    // Later restores go back to where the window was.
+    frame->MoveWindow(100, 100, 1200, 800);
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    frame->ShowWindow(SW_RESTORE);
+    frame->GetWindowRect(&rc);
+    EXPECT_EQ(rc, CRect(100, 100, 1300, 900));
+}
+
 // The about button stands 22 pixels left of the minimize button at every width.
 TEST_F(MainFrameTest, AboutButtonFollowsTheRightEdge) {
     CMainFrame* frame = Start();
