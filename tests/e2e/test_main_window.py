@@ -9,8 +9,8 @@ import tempfile
 import unittest
 import urllib.parse
 
-from harness import (Client, DisplayTestCase, Server, alive, closed_port, devtools_targets, wait_until,
-                     window_geometry, work_area, work_dir)
+from harness import Client, DisplayTestCase, devtools_targets, window_geometry, work_area, work_dir
+from testbed import Server, alive, closed_port, wait_until
 
 # The portal's page reports what it sees: its address, the bridge values, its size.
 PORTAL_PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>portal</title></head>
