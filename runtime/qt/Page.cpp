@@ -3,8 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWebEngineFullScreenRequest>
-#include <QWidget>
-
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWidget>
@@ -14,12 +13,28 @@
 #include "runtime/qt/RuntimeState.h"
 
 namespace cefqt {
-namespace {}  // namespace
+namespace {
+
+TerminationStatus TerminationStatusOf(QWebEnginePage::RenderProcessTerminationStatus status) {
+    switch (status) {
+        case QWebEnginePage::KilledTerminationStatus:
+            return TS_PROCESS_WAS_KILLED;
+        case QWebEnginePage::CrashedTerminationStatus:
+            return TS_PROCESS_CRASHED;
+        default:  // it exited
+            return TS_ABNORMAL_TERMINATION;
+    }
+}
+
+}  // namespace
 
 Page::Page(QWebEngineProfile* profile, BrowserImpl* browser)
     : QWebEnginePage(profile), m_browser(browser) {
     setBackgroundColor(State().background);
     connect(this, &QWebEnginePage::loadingChanged, this, &Page::OnLoadingChanged);
+    connect(this, &QWebEnginePage::urlChanged, this, &Page::OnUrlChanged);
+    connect(this, &QWebEnginePage::titleChanged, this, &Page::OnTitleChanged);
+    connect(this, &QWebEnginePage::renderProcessTerminated, this, &Page::OnRenderProcessTerminated);
     connect(this, &QWebEnginePage::newWindowRequested, this, &Page::OnNewWindowRequested);
     // Fullscreen requests (a camera view's fullscreen button) are granted: the element
     // fills the browser's area until the page or Esc leaves it.
@@ -54,6 +69,14 @@ bool Page::eventFilter(QObject* watched, QEvent* event) {
     return QWebEnginePage::eventFilter(watched, event);
 }
 
+int Page::HttpStatusCode(const QWebEngineLoadingInfo& info) {
+    // The engine gives a page's HTTP status as the "error" of its load; addresses without
+    // HTTP have none.
+    const bool http = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain ||
+                      info.url().scheme().startsWith(QLatin1String("http"));
+    return http ? info.errorCode() : 0;
+}
+
 int Page::NetErrorCode(const QWebEngineLoadingInfo& info) {
     switch (info.status()) {
         case QWebEngineLoadingInfo::LoadStoppedStatus:
@@ -71,16 +94,42 @@ int Page::NetErrorCode(const QWebEngineLoadingInfo& info) {
 }
 
 void Page::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
-    int code = NetErrorCode(info);
-    if (code == 0 || m_browser->isClosed())
-        return;
-    CefRefPtr<CefClient> client = m_browser->client();
-    CefRefPtr<CefLoadHandler> handler = client ? client->GetLoadHandler() : nullptr;
+    CefRefPtr<CefLoadHandler> handler = Handler(&CefClient::GetLoadHandler);
     if (!handler)
         return;
+    CefRefPtr<CefBrowser> browser = m_browser;
+    CefRefPtr<CefFrame> frame = m_browser->GetMainFrame();
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        handler->OnLoadingStateChange(browser, true, history()->canGoBack(),
+                                      history()->canGoForward());
+        handler->OnLoadStart(browser, frame);
+        return;
+    }
     // The engine reports the loads of the main frame only.
-    handler->OnLoadError(m_browser, m_browser->GetMainFrame(), static_cast<ErrorCode>(code),
-                         ToU16String(info.errorString()), ToU16String(info.url().toString()));
+    if (const int code = NetErrorCode(info); code == 0)
+        handler->OnLoadEnd(browser, frame, HttpStatusCode(info));
+    else
+        handler->OnLoadError(browser, frame, static_cast<ErrorCode>(code),
+                             ToU16String(info.errorString()), ToU16String(info.url().toString()));
+    // The handler may have begun another load (the error page) or closed the browser.
+    if (!m_browser->isClosed() && !isLoading())
+        handler->OnLoadingStateChange(browser, false, history()->canGoBack(),
+                                      history()->canGoForward());
+}
+
+void Page::OnUrlChanged(const QUrl& url) {
+    if (CefRefPtr<CefDisplayHandler> handler = Handler(&CefClient::GetDisplayHandler))
+        handler->OnAddressChange(m_browser, m_browser->GetMainFrame(), ToU16String(url.toString()));
+}
+
+void Page::OnTitleChanged(const QString& title) {
+    if (CefRefPtr<CefDisplayHandler> handler = Handler(&CefClient::GetDisplayHandler))
+        handler->OnTitleChange(m_browser, ToU16String(title));
+}
+
+void Page::OnRenderProcessTerminated(RenderProcessTerminationStatus status, int exitCode) {
+    if (CefRefPtr<CefRequestHandler> handler = Handler(&CefClient::GetRequestHandler))
+        handler->OnRenderProcessTerminated(m_browser, TerminationStatusOf(status), exitCode);
 }
 
 void Page::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {

@@ -94,13 +94,20 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
     if (state.initialized)
         return false;
 
-    // multi_threaded_message_loop: the engine calls back on the GUI thread, which runs
-    // the application's own loop, so no second loop exists to move to a thread.
-    // windowless_rendering_enabled: the engine renders every view in-process itself;
-    // there is no separate windowless mode to switch on. Both are recorded only.
-    //
-    // no_sandbox: the engine's renderer sandbox stays on; Chromium refuses to start
-    // sandboxed as root, so only there it is turned off.
+    // The settings record, field by field. Applied: cache_path (the profile's storage and
+    // cache), locale (the engine's language and Accept-Language), background_color (every
+    // page's background).
+    // Nothing to apply: multi_threaded_message_loop (the engine calls back on the GUI
+    // thread, which runs the application's own loop, so there is no second loop to move),
+    // windowless_rendering_enabled (the engine renders every view in-process itself, with
+    // no separate windowless mode), single_process and browser_subprocess_path (the engine
+    // starts its own helper executables), no_sandbox (the renderer sandbox stays on; only
+    // as root, where Chromium refuses to start sandboxed, is it turned off), size.
+    // Ignored, as the engine offers no such setting or the client sets none:
+    // command_line_args_disabled, persist_session_cookies, user_agent, product_version,
+    // log_file, log_severity, javascript_flags, resources_dir_path, locales_dir_path,
+    // pack_loading_disabled, remote_debugging_port, uncaught_exception_stack_size,
+    // context_safety_implementation, ignore_certificate_errors.
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // The engine's start-up report is for its own developers.

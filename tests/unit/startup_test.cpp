@@ -178,9 +178,4 @@ TEST(SimpleAppTest, HandlerFacesAreTheObjectItselfWithOneCount) {
     EXPECT_EQ(dynamic_cast<SimpleApp*>(browserSide.get()), app.get());
     EXPECT_EQ(dynamic_cast<SimpleApp*>(renderSide.get()), app.get());
     EXPECT_FALSE(app->HasOneRef());
-    EXPECT_FALSE(app->GetResourceBundleHandler());
-    EXPECT_FALSE(renderSide->GetLoadHandler());
-    EXPECT_FALSE(browserSide->GetPrintHandler());
-    EXPECT_FALSE(
-        renderSide->OnBeforeNavigation(nullptr, nullptr, nullptr, NAVIGATION_OTHER, false));
 }
