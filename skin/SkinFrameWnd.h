@@ -78,7 +78,6 @@ public:
     // Id of the first button, in ascending id, containing the window point; -1 when
     // none (rc then unchanged).
     int ButtonFromPoint(int x, int y, RECT& rc) const;
-    const FrameLayout& Layout() const { return m_layout; }
 
     // The caption band's height, the border's width, the icon's hit area and the buttons'
     // rectangles are the current layout's values.
