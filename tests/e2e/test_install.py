@@ -234,6 +234,24 @@ class InstallTest(DisplayTestCase):
         self.assertEqual(run(["dpkg-deb", "-x", deb, root]).returncode, 0)
         self.check_installed_client(os.path.join(root, "usr"))
 
+    def test_wayland_windows_carry_the_desktop_entry_id(self):
+        runtime = self.folder("runtime")
+        os.chmod(runtime, 0o700)
+        socket = "tessera-install-%d" % os.getpid()
+        weston = subprocess.Popen(["weston", "--backend=x11-backend.so", "--use-pixman", "--socket=" + socket],
+                                  env=dict(self.display.env, XDG_RUNTIME_DIR=runtime),
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(lambda: (weston.terminate(), weston.wait(10)))
+        self.assertTrue(wait_until(lambda: os.path.exists(os.path.join(runtime, socket)), 15))
+
+        client = Client(self.display, self.folder("empty"), (), {
+            "HOME": self.folder("home"), "XDG_DATA_HOME": "", "XDG_RUNTIME_DIR": runtime,
+            "QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": socket, "WAYLAND_DEBUG": "1",
+            "TESSERA_PROBE_URL": self.server.base + "/probe"}, argv=[os.path.join(self.usr, "bin", "tessera")])
+        self.addCleanup(client.close)
+        self.assertTrue(wait_until(lambda: 'set_app_id("%s")' % APP_ID in client.log(), 20),
+                        client.log()[-2000:])
+
     # --- --help and --version ------------------------------------------------------------
 
     def test_help_and_version_print_and_exit_without_a_window(self):
