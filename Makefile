@@ -25,12 +25,15 @@ bench: build
 deb: build
 	cd $(BUILD) && cpack -G DEB
 
+# The list of what was installed is kept apart from CMake's own manifest, which every
+# install (packaging and tests stage one) rewrites.
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+	cp $(BUILD)/install_manifest.txt $(BUILD)/installed_files.txt
 
-# Removes what the last install put in place.
+# Removes what the last `make install` put in place.
 uninstall:
-	scripts/uninstall.sh $(BUILD)/install_manifest.txt
+	scripts/uninstall.sh $(BUILD)/installed_files.txt
 
 clean:
 	rm -rf build build-asan build-tsan

@@ -2,12 +2,12 @@
 # Removes the files that the last `make install` listed in its manifest, then the folders
 # of the client's own that it leaves empty.
 set -euo pipefail
-manifest=${1:-build/install_manifest.txt}
+manifest=${1:-build/installed_files.txt}
 if [ ! -f "$manifest" ]; then
   echo "uninstall: no $manifest (nothing installed from this build)" >&2
   exit 1
 fi
-while IFS= read -r file; do
+while IFS= read -r file || [ -n "$file" ]; do
   [ -n "$file" ] || continue
   if [ -e "$file" ] || [ -L "$file" ]; then
     rm -f -- "$file"

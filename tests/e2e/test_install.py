@@ -183,6 +183,20 @@ class InstallTest(DisplayTestCase):
         result = run(["man", "--warnings", "-l", "-Tutf8", os.path.join(share, "man", "man1", "tessera.1.gz")])
         self.assertEqual((result.returncode, result.stderr), (0, ""))
 
+    def test_uninstall_removes_what_the_install_put_in_place(self):
+        prefix = os.path.join(self.folder("prefix"), "usr")
+        foreign = os.path.join(prefix, "share", "icons", "hicolor", "index.theme")
+        os.makedirs(os.path.dirname(foreign))
+        open(foreign, "w").close()
+        self.assertEqual(run(["cmake", "--install", BUILD_DIR, "--prefix", prefix]).returncode, 0)
+        manifest = os.path.join(self.tmp, "installed_files.txt")
+        shutil.copy(os.path.join(BUILD_DIR, "install_manifest.txt"), manifest)
+
+        result = run([os.path.join(SOURCE_DIR, "scripts", "uninstall.sh"), manifest])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(files_under(prefix), ["share/icons/hicolor/index.theme"])
+        self.assertFalse(os.path.exists(os.path.join(prefix, "share", "tessera")))
+
     def test_one_version_everywhere(self):
         out = run([os.path.join(self.usr, "bin", "tessera"), "--version"]).stdout
         self.assertEqual(out, "tessera %s\n" % self.version)
