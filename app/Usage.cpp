@@ -34,13 +34,11 @@ const Entry kFiles[] = {
      "to the page's context menu"},
     {"cache/", "the engine's storage (cookies, local storage), beside the local pages"},
     {"$XDG_DATA_HOME/tessera/",
-     "where the client works when started in a folder that holds "
-     "neither local page (a start from the menu, from the home "
-     "folder); made on first use with a copy of the sample pages"},
+     "where the client works when started in a folder that holds neither local page (a start "
+     "from the menu, from the home folder); made on first use with a copy of the sample pages"},
     {"<prefix>/share/tessera/",
-     "the installed skin (Skins/Default/) and sample pages "
-     "(pages/); a Skins/Default/ folder beside the executable "
-     "comes first"},
+     "the installed skin (Skins/Default/) and sample pages (pages/); a Skins/Default/ folder "
+     "beside the executable comes first"},
     {"$XDG_CONFIG_HOME/Local AppWizard-Generated Applications/ORVANE.conf",
      "the settings (the application look)"},
 };
@@ -64,12 +62,13 @@ void AppendEntry(std::string& out, const Entry& entry) {
     while (!text.empty()) {
         size_t end = text.find(' ');
         std::string_view word = text.substr(0, end);
-        if (!first && line.size() + 1 + word.size() > kLineWidth)
-            newLine(), first = true;
-        if (!first)
+        if (first)
+            first = false;
+        else if (line.size() + 1 + word.size() > kLineWidth)
+            newLine();
+        else
             line += ' ';
         line += word;
-        first = false;
         text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     }
     out += line + '\n';
@@ -98,7 +97,6 @@ std::string UsageText() {
         "    tessera 'alice&secret'\n"
         "The client clears its arguments from the process list once it has read them;\n"
         "the shell's history may still keep them.\n"
-        "\n"
         "\n";
     AppendEntries(out, "Options", std::begin(kOptions), std::end(kOptions));
     out += '\n';
