@@ -71,7 +71,9 @@ BOOL HoldsLocalPage(const CString& folder) {
 
 FolderChoice EnterWorkingFolder(const CString& moduleDirectory) {
     const CString current = GetCurrentDirectory();
-    if (HoldsLocalPage(current))
+    // Looked up by relative names, so that a folder whose name the text conversion cannot
+    // carry (bytes that are not UTF-8) is still recognised.
+    if (HoldsLocalPage(u"."))
         return {current, std::string()};
     const std::string staying = "; working in " + ToUtf8(current);
 

@@ -148,6 +148,17 @@ TEST_F(InstallTree, AFolderWithALocalPageStaysTheWorkingFolder) {
         EXPECT_EQ(QDir::currentPath(), cwd);
         EXPECT_FALSE(QFileInfo::exists(root + "/data")) << "no data folder for " << page;
     }
+
+    // A folder whose name is not UTF-8 is recognised too.
+    const std::string odd = root.toStdString() + "/odd-\xff\xfe";
+    ASSERT_EQ(::mkdir(odd.c_str(), 0700), 0);
+    ASSERT_EQ(::chdir(odd.c_str()), 0);
+    WriteFile("request.html", "mine");
+    EnterWorkingFolder(U(bin));
+    char here[4096];
+    ASSERT_NE(::getcwd(here, sizeof here), nullptr);
+    EXPECT_EQ(std::string(here), odd);
+    EXPECT_FALSE(QFileInfo::exists(root + "/data"));
 }
 
 TEST_F(InstallTree, AnEmptyFolderSendsTheClientToItsDataFolderWithTheSamplePages) {
