@@ -10,17 +10,23 @@ caption; Button.png has alpha. The caption height, the border width and the butt
 and row are the frame's caption metrics, read from skin/FrameLayout.h (38, 3, 20 x 22 at
 row 8 when this was written).
 
+The window's icon res/tessera.png is the application icon dist/example.orvane.Tessera.svg
+rendered at 64 x 64 (rsvg-convert, from librsvg2-bin).
+
 Run: python3 scripts/make_default_skin.py
 """
 import math
 import os
 import re
 import struct
+import subprocess
 import zlib
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.join(HERE, "..", "res", "Skins", "Default")
-LAYOUT_HEADER = os.path.join(HERE, "..", "skin", "FrameLayout.h")
+TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+ROOT = os.path.join(TOP, "res", "Skins", "Default")
+ICON_SVG = os.path.join(TOP, "dist", "example.orvane.Tessera.svg")
+WINDOW_ICON = os.path.join(TOP, "res", "tessera.png")
+LAYOUT_HEADER = os.path.join(TOP, "skin", "FrameLayout.h")
 
 
 def caption_metrics():
@@ -207,6 +213,7 @@ def main():
     write_bmp(os.path.join(ROOT, "dialog", "dlg_close_btn.bmp"),
               button_strip(glyph_close, CLOSE_HOVER, CLOSE_PRESSED, False))
     write_png(os.path.join(ROOT, "Button.png"), button_strip(glyph_about, HOVER, PRESSED, True))
+    subprocess.run(["rsvg-convert", "-w", "64", "-h", "64", "-o", WINDOW_ICON, ICON_SVG], check=True)
 
 
 if __name__ == "__main__":
