@@ -1,5 +1,7 @@
 #include "browser/SimpleHandler.h"
 
+#include "browser/AddressMask.h"
+
 #include "platform/System.h"
 #include "runtime/cef_app.h"
 #include "runtime/cef_task.h"
@@ -101,9 +103,11 @@ std::string HtmlEscape(const std::string& text) {
 
 std::string LoadErrorPage(const std::string& failedUrl, const std::string& errorText,
                           int errorCode) {
-    return "<html><body bgcolor=\"white\"><h2>Failed to load URL " + HtmlEscape(failedUrl) +
-           " with error " + HtmlEscape(errorText) + " (" + std::to_string(errorCode) +
-           ").</h2></body></html>";
+    // The address is shown with its password masked (the portal's start address carries
+    // the login); the page still stands at the address that failed.
+    return "<html><body bgcolor=\"white\"><h2>Failed to load URL " +
+           HtmlEscape(MaskPassword(failedUrl)) + " with error " + HtmlEscape(errorText) + " (" +
+           std::to_string(errorCode) + ").</h2></body></html>";
 }
 
 void SimpleHandler::OnLoadError(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> frame,

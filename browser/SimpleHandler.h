@@ -71,7 +71,7 @@ extern CefRefPtr<SimpleHandler> g_browserClient;
 
 // text with & < > " written as character references.
 std::string HtmlEscape(const std::string& text);
-// The page shown in place of a failed load (UTF-8).
+// The page shown in place of a failed load (UTF-8); the address with its password masked.
 std::string LoadErrorPage(const std::string& failedUrl, const std::string& errorText,
                           int errorCode);
 // True while a file or folder named debug is in the current working directory.
