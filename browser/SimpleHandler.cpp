@@ -31,6 +31,15 @@ CefRefPtr<CefBrowser> SimpleHandler::GetMainBrowser() {
     return m_mainBrowser;
 }
 
+CefBrowserSettings ClientBrowserSettings() {
+    CefBrowserSettings settings;
+    settings.size = kCefBrowserSettingsSize;
+    settings.local_storage = STATE_ENABLED;
+    settings.databases = STATE_ENABLED;
+    settings.javascript_open_windows = STATE_DISABLED;
+    return settings;
+}
+
 // Life span --------------------------------------------------------------------------
 
 void SimpleHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {

@@ -69,6 +69,10 @@ private:
 // The process's browser client; set when the main frame is created.
 extern CefRefPtr<SimpleHandler> g_browserClient;
 
+// The settings of the browser the client asks for: local storage and databases on, and
+// windows a page opens only from a click or a key (on load or from a timer it gets none).
+CefBrowserSettings ClientBrowserSettings();
+
 // text with & < > " written as character references.
 std::string HtmlEscape(const std::string& text);
 // The page shown in place of a failed load (UTF-8); the address with its password masked.

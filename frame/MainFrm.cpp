@@ -98,10 +98,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     windowInfo.SetAsChild(m_hWnd,
                           CefRect{client.left, client.top, client.Width(), client.Height()});
 
-    CefBrowserSettings browserSettings;
-    browserSettings.size = kCefBrowserSettingsSize;
-    browserSettings.local_storage = STATE_ENABLED;
-    browserSettings.databases = STATE_ENABLED;
+    CefBrowserSettings browserSettings = ClientBrowserSettings();
 
     const CString& commandLine = AfxGetApp()->m_lpCmdLine;
     CString startAddress =

@@ -7,6 +7,7 @@
 
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
+#include <QWebEngineSettings>
 #include <QWidget>
 
 #include "runtime/qt/Browser.h"
@@ -92,6 +93,11 @@ void Page::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
     CefRefPtr<CefClient> client = m_browser->client();
     if (!client || m_browser->isClosed())
         return;
+    // A page that may not open windows on its own gets none without a user gesture,
+    // whatever way the request came.
+    if (!request.isUserInitiated() &&
+        !settings()->testAttribute(QWebEngineSettings::JavascriptCanOpenWindows))
+        return;
 
     CefPopupFeatures features;
     QRect geometry = request.requestedGeometry();
@@ -108,18 +114,19 @@ void Page::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
         windowInfo.width = features.width;
         windowInfo.height = features.height;
     }
+    // The new window starts from its opener's client and settings.
     CefRefPtr<CefClient> popupClient = client;
-    CefBrowserSettings settings;
+    CefBrowserSettings popupSettings = m_browser->settings();
     bool noJavascriptAccess = false;
     if (auto handler = client->GetLifeSpanHandler()) {
         // True: the client does not want the window; the page gets none.
         if (handler->OnBeforePopup(m_browser, m_browser->GetMainFrame(),
                                    S(request.requestedUrl().toString()), CefString(), features,
-                                   windowInfo, popupClient, settings, &noJavascriptAccess))
+                                   windowInfo, popupClient, popupSettings, &noJavascriptAccess))
             return;
     }
     CefRefPtr<BrowserImpl> popup =
-        BrowserImpl::Create(windowInfo, popupClient, QUrl(), settings, /*isPopup=*/true);
+        BrowserImpl::Create(windowInfo, popupClient, QUrl(), popupSettings, /*isPopup=*/true);
     if (popup)
         request.openIn(popup->page());
 }

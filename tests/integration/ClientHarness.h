@@ -84,12 +84,10 @@ public:
     }
 
     // Creates the main browser at url and waits for the client to record it and the
-    // first load to finish.
-    bool Open(const QString& url) {
+    // first load to finish. The settings default to the runtime's own.
+    bool Open(const QString& url, CefBrowserSettings settings = {kCefBrowserSettingsSize}) {
         CefWindowInfo info;
         info.SetAsChild(m_host.get(), CefRect{0, 0, 800, 600});
-        CefBrowserSettings settings;
-        settings.size = kCefBrowserSettingsSize;
         CefBrowserHost::CreateBrowser(info, client.get(), CefString(url.toStdU16String()), settings,
                                       nullptr);
         if (!enginetest::WaitFor([&] { return bool(client->GetMainBrowser()); }))
@@ -135,6 +133,27 @@ inline QMenu* OpenContextMenu(QWebEngineView* view, QPoint pos, int attempts = 2
             return menu;
     }
     return nullptr;
+}
+
+// Clicks view at pos (view coordinates) with the left button until done() holds; a page
+// takes input only once it has drawn its first frame, so the click is repeated a bounded
+// number of times.
+inline bool ClickUntil(QWebEngineView* view, QPoint pos, const std::function<bool()>& done,
+                       int attempts = 20) {
+    for (int i = 0; i < attempts; ++i) {
+        QWidget* target = view->focusProxy() ? view->focusProxy() : view;
+        QPoint global = view->mapToGlobal(pos);
+        QPoint local = target->mapFromGlobal(global);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QCoreApplication::sendEvent(target, &release);
+        if (enginetest::WaitFor(done, 500))
+            return true;
+    }
+    return false;
 }
 
 inline QStringList Labels(QMenu* menu) {
