@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QWebEngineCertificateError>
 #include <QWebEngineFullScreenRequest>
 #include <QWidget>
 
@@ -38,6 +39,10 @@ Page::Page(QWebEngineProfile* profile, BrowserImpl* browser)
                 else
                     qApp->removeEventFilter(this);
             });
+    // An invalid certificate is never accepted, and nothing offers to: the load fails
+    // and the client's error page names the engine's error.
+    connect(this, &QWebEnginePage::certificateError, this,
+            [](QWebEngineCertificateError error) { error.rejectCertificate(); });
     // A page that closes its own window goes the way a user's close goes.
     connect(this, &QWebEnginePage::windowCloseRequested, this, [this] {
         if (QWidget* window = m_browser->GetWindowHandle())
