@@ -1,6 +1,7 @@
 #include "browser/SimpleHandler.h"
 
 #include "browser/AddressMask.h"
+#include "browser/PagePermissions.h"
 
 #include "platform/System.h"
 #include "runtime/cef_app.h"
@@ -189,4 +190,43 @@ void SimpleHandler::OnBeforeDownload(CefRefPtr<CefBrowser> /*browser*/,
                                      CefRefPtr<CefBeforeDownloadCallback> callback) {
     // The user chooses where, starting from the suggested name.
     callback->Continue(suggestedName, true);
+}
+
+// Permissions ------------------------------------------------------------------------
+
+bool SimpleHandler::OnRequestMediaAccessPermission(CefRefPtr<CefBrowser> /*browser*/,
+                                                   CefRefPtr<CefFrame> /*frame*/,
+                                                   const CefString& requestingOrigin,
+                                                   uint32_t requestedPermissions,
+                                                   CefRefPtr<CefMediaAccessCallback> callback) {
+    bool trusted = IsTrustedOrigin(requestingOrigin.ToString(), m_portalOrigin);
+    switch (MediaPermissionFor(requestedPermissions, trusted)) {
+        case PermissionAnswer::Grant:
+            callback->Continue(requestedPermissions);
+            return true;
+        case PermissionAnswer::Deny:
+            callback->Cancel();
+            return true;
+        case PermissionAnswer::AskUser:
+            break;
+    }
+    return false;  // the runtime asks the user
+}
+
+bool SimpleHandler::OnShowPermissionPrompt(CefRefPtr<CefBrowser> /*browser*/, uint64_t /*promptId*/,
+                                           const CefString& requestingOrigin,
+                                           uint32_t requestedPermissions,
+                                           CefRefPtr<CefPermissionPromptCallback> callback) {
+    bool trusted = IsTrustedOrigin(requestingOrigin.ToString(), m_portalOrigin);
+    switch (PromptPermissionFor(requestedPermissions, trusted)) {
+        case PermissionAnswer::Grant:
+            callback->Continue(CEF_PERMISSION_RESULT_ACCEPT);
+            return true;
+        case PermissionAnswer::Deny:
+            callback->Continue(CEF_PERMISSION_RESULT_DENY);
+            return true;
+        case PermissionAnswer::AskUser:
+            break;
+    }
+    return false;  // the runtime asks the user
 }

@@ -89,6 +89,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (g_browserClient && g_browserClient->GetMainBrowser())
         return 0;
     g_browserClient = new SimpleHandler();
+    g_browserClient->SetPortalOrigin(ToUtf8(PortalOrigin(ReadDeploymentSettings())));
 
     CRect client;
     GetClientRect(&client);

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include "runtime/qt/Browser.h"
+#include "runtime/qt/Permissions.h"
 #include "runtime/qt/RuntimeState.h"
 
 namespace cefqt {
@@ -28,6 +29,7 @@ Page::Page(QWebEngineProfile* profile, BrowserImpl* browser)
     setBackgroundColor(State().background);
     connect(this, &QWebEnginePage::loadingChanged, this, &Page::OnLoadingChanged);
     connect(this, &QWebEnginePage::newWindowRequested, this, &Page::OnNewWindowRequested);
+    HandlePermissionRequests(this);
     // Fullscreen requests (a camera view's fullscreen button) are granted: the element
     // fills the browser's area until the page or Esc leaves it.
     connect(this, &QWebEnginePage::fullScreenRequested, this,
