@@ -17,6 +17,7 @@
 #include "runtime/cef_task.h"
 #include "runtime/qt/Browser.h"
 #include "runtime/qt/Downloads.h"
+#include "runtime/qt/Notifications.h"
 #include "runtime/qt/PageBridge.h"
 #include "runtime/qt/RuntimeState.h"
 
@@ -152,6 +153,7 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
     // Page icons would be stored by page address (see KeepAddressStoresOffDisk).
     web->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     HandleDownloads(state.profile);
+    PresentNotifications(state.profile);
     state.app = application;
     InstallPageBridge(state.profile, application);
     state.initialized = true;
