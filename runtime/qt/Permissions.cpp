@@ -3,9 +3,11 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -226,19 +228,30 @@ QDialog* ShowQuestion(QWidget* window, const QString& question) {
     auto* dialog = new QDialog(window);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
+    dialog->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
     QString title = window->windowTitle();
     dialog->setWindowTitle(title.isEmpty() ? QGuiApplication::applicationDisplayName() : title);
+    auto* icon = new QLabel(dialog);
+    int iconSize = dialog->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, dialog);
+    icon->setPixmap(dialog->style()
+                        ->standardIcon(QStyle::SP_MessageBoxQuestion, nullptr, dialog)
+                        .pixmap(iconSize, iconSize));
     auto* text = new QLabel(question, dialog);
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
+    text->setMinimumWidth(dialog->fontMetrics().averageCharWidth() * 40);
     auto* buttons = new QDialogButtonBox(dialog);
     buttons->addButton(QStringLiteral("Allow"), QDialogButtonBox::AcceptRole);
     QPushButton* deny = buttons->addButton(QStringLiteral("Deny"), QDialogButtonBox::RejectRole);
     deny->setDefault(true);  // Enter keeps the device closed
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    auto* message = new QHBoxLayout;
+    message->addWidget(icon, 0, Qt::AlignTop);
+    message->addWidget(text, 1);
     auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(text);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addLayout(message);
     layout->addWidget(buttons);
     QObject::connect(dialog, &QDialog::finished,
                      [dialog](int result) { EndQuestion(dialog, result == QDialog::Accepted); });

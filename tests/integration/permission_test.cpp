@@ -189,8 +189,10 @@ TEST(Permissions, TheDialogNamesTheOriginAndItsAnswerHolds) {
     EXPECT_EQ(dialog->parentWidget(), p.h.view()->window());
     EXPECT_TRUE(dialog->isModal());
     QStringList texts;
-    for (QLabel* label : dialog->findChildren<QLabel*>())
-        texts << label->text();
+    for (QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (!label->text().isEmpty())
+            texts << label->text();
+    }
     EXPECT_EQ(texts, QStringList{p.server.base() + " wants to use your microphone."});
     QStringList buttons;
     QPushButton* allow = nullptr;
