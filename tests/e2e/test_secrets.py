@@ -1,7 +1,7 @@
 """The login's password stays a secret: the client's error page shows it masked, and no
 file the client or the engine leaves, no window title, no log line and no process's
 arguments or environment holds it: after a login to a portal with a page icon, a reload,
-a refused login, a clean exit and a killed one."""
+a clean exit and a killed one, and after a refused login."""
 
 import hashlib
 import os
@@ -22,8 +22,9 @@ ICON = bytes.fromhex("89504e470d0a1a0a0000000d4948445200000001000000010806000000
 PORTAL_PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>portal</title>
 <link rel="icon" href="/favicon.png"><link rel="apple-touch-icon" href="/touch.png"></head>
 <body><p>portal</p><script>
+window.stored = localStorage.getItem('seen') || 'nothing';
 localStorage.setItem('seen', 'yes');
-addEventListener('load', function () { fetch('/loaded?' + Date.now()); });
+addEventListener('load', function () { fetch('/loaded?' + window.stored + '&' + Date.now()); });
 </script></body></html>"""
 
 HEADING = "document.querySelector('h2') ? document.querySelector('h2').textContent : ''"
@@ -168,12 +169,19 @@ class SecretsTest(DisplayTestCase):
 
     # --- the runs ------------------------------------------------------------------------
 
-    def test_login_with_a_page_icon_reload_and_clean_exit(self):
+    def test_login_with_a_page_icon_reload_and_exits(self):
+        # Stores an earlier run left with the login in them go before the engine opens them.
+        cache = os.path.join(self.cwd, "cache")
+        os.makedirs(cache)
+        for name in ("Favicons", "Favicons-journal", "Visited Links"):
+            with open(os.path.join(cache, name), "wb") as f:
+                f.write(b"left by an earlier run: pw=" + self.token.encode())
+        login = self.login_url(self.server.port)
+
         client = self.start(self.server.port)
         self.assertTrue(self.server.wait_for("/loaded"), client.log())
-        login = self.login_url(self.server.port)
-        self.assertIn(urllib.parse.urlsplit(login).path + "?" + urllib.parse.urlsplit(login).query,
-                      self.server.requests, "the portal got the login")
+        target = urllib.parse.urlsplit(login)
+        self.assertIn(target.path + "?" + target.query, self.server.requests, "the portal got the login")
         self.assert_no_process_holds_the_password(client)
         self.assert_no_window_title_holds_the_password(client)
         self.assert_no_file_holds_the_password(login, "while the portal shows")
@@ -181,8 +189,6 @@ class SecretsTest(DisplayTestCase):
         self.reload_from_the_menu(client)
         self.assertTrue(wait_until(lambda: len(self.server.seen("/loaded")) >= 2, 20), "no reload")
         self.assert_no_file_holds_the_password(login, "after a reload")
-        # The page's own storage stays on disk.
-        self.assertTrue(os.path.isdir(os.path.join(self.cwd, "cache", "Local Storage")))
 
         client.note_helpers()
         client.terminate()
@@ -191,7 +197,18 @@ class SecretsTest(DisplayTestCase):
         self.assert_no_file_holds_the_password(login, "after a clean exit")
         self.assertFalse(self.leaked_in(client.log().encode()), "the client's log")
 
-    def test_refused_login_shows_the_mask_and_a_killed_exit_leaves_nothing(self):
+        # Again, killed this time; the page's own storage was kept from the first run.
+        client = self.start(self.server.port)
+        self.assertTrue(wait_until(lambda: len(self.server.seen("/loaded")) >= 3, 20), client.log())
+        self.assertTrue(self.server.seen("/loaded")[0].startswith("/loaded?nothing&"))
+        self.assertTrue(self.server.seen("/loaded")[-1].startswith("/loaded?yes&"), self.server.seen("/loaded"))
+        client.note_helpers()
+        client.proc.kill()
+        client.proc.wait(10)
+        self.assertTrue(self.wait_helpers_gone(client), "helpers left: %s" % alive(client.helpers))
+        self.assert_no_file_holds_the_password(login, "after a killed exit")
+
+    def test_refused_login_shows_the_mask_and_leaves_nothing(self):
         port = closed_port()
         client = self.start(port)
         heading = wait_until(lambda: evaluate_in_page(self.debug_port, HEADING), 20)
@@ -208,10 +225,10 @@ class SecretsTest(DisplayTestCase):
         self.assert_no_file_holds_the_password(login, "after a reload of the error page")
 
         client.note_helpers()
-        client.proc.kill()
-        client.proc.wait(10)
+        client.terminate()
+        self.assertEqual(client.wait(15), 0, client.log())
         self.assertTrue(self.wait_helpers_gone(client), "helpers left: %s" % alive(client.helpers))
-        self.assert_no_file_holds_the_password(login, "after a killed exit")
+        self.assert_no_file_holds_the_password(login, "after a clean exit")
         self.assertFalse(self.leaked_in(client.log().encode()), "the client's log")
 
 
