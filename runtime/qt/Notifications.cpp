@@ -116,6 +116,10 @@ public:
     explicit DesktopNotifications(QObject* parent) : QObject(parent) {
         qDBusRegisterMetaType<NotificationImage>();
     }
+    ~DesktopNotifications() override {
+        for (const auto& [id, notification] : m_shown)
+            CloseOnService(id);
+    }
 
     void Present(std::unique_ptr<QWebEngineNotification> notification) {
         QDBusConnection bus = QDBusConnection::sessionBus();
@@ -248,6 +252,11 @@ void PresentNotifications(QWebEngineProfile* profile) {
         [notifications](std::unique_ptr<QWebEngineNotification> notification) {
             notifications->Present(std::move(notification));
         });
+}
+
+void StopPresentingNotifications(QWebEngineProfile* profile) {
+    profile->setNotificationPresenter(nullptr);
+    delete profile->findChild<DesktopNotifications*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 }  // namespace cefqt

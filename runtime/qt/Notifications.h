@@ -11,5 +11,8 @@ namespace cefqt {
 
 // Presents every notification of profile's pages as above.
 void PresentNotifications(QWebEngineProfile* profile);
+// Takes the notifications shown from the desktop (nothing could answer their clicks any
+// more) and lets them go while their profile still exists.
+void StopPresentingNotifications(QWebEngineProfile* profile);
 
 }  // namespace cefqt

@@ -170,6 +170,7 @@ void CefShutdown() {
         return;
     // Every browser goes before the profile that its page belongs to.
     DestroyAllBrowsers();
+    StopPresentingNotifications(state.profile);
     delete state.profile;
     state.profile = nullptr;
     state.app = nullptr;

@@ -27,7 +27,7 @@ Notification.requestPermission().then(function (permission) {
   var motion = new Notification('Motion', {body: 'Front door & <gate>', icon: '/icon.png', tag: 'door'});
   motion.onshow = function () { report('shown'); };
   motion.onclick = function () { report('clicked'); };
-  motion.onclose = function () { report('closed'); };
+  motion.onclose = function () { report('closed'); new Notification('Still here'); };
   window.motion = motion;
   var brief = new Notification('Brief', {body: 'gone soon'});
   brief.onshow = function () { brief.close(); };
@@ -178,8 +178,13 @@ class NotificationTest(DisplayTestCase):
                         (self.hidden(window), self.active(), window))
         self.assertTrue(wait_until(lambda: self.reports("closed"), 10))
         self.assertEqual(len(self.reports("clicked")), 1)
+
+        # At exit nothing could answer a click any more: what is shown goes.
+        still = service.wait_for(lambda r: r["event"] == "notify" and r["summary"] == "Still here")
+        self.assertTrue(still)
         client.terminate()
         self.assertEqual(client.wait(15), 0, client.log())
+        self.assertTrue(service.wait_for(lambda r: r["event"] == "closed by the client" and r["id"] == still["id"]))
 
     def test_without_a_service_or_a_bus_the_page_is_granted_and_goes_on(self):
         for label, bus in (("no service", self.private_bus()), ("no bus", "unix:path=/nonexistent/bus")):
