@@ -138,6 +138,22 @@ TEST(Permissions, PortalMicrophoneAndCameraFollowTheUsersAnswerAskedOnce) {
     }
 }
 
+TEST(Permissions, ALocalPageIsAskedForAsOne) {
+    QTemporaryDir dir;
+    QFile local(dir.filePath(QStringLiteral("request.html")));
+    ASSERT_TRUE(local.open(QIODevice::WriteOnly));
+    local.write(kPage);
+    local.close();
+    Questions allowed(true);
+    ClientHarness h;
+    ASSERT_TRUE(h.Open(QUrl::fromLocalFile(local.fileName()).toString()));
+    EXPECT_EQ(Settled(h.page(), kMicrophone), QStringLiteral("tracks 1"));
+    ASSERT_EQ(allowed.asked.size(), 1);
+    EXPECT_TRUE(
+        allowed.asked[0].endsWith(QStringLiteral(" | A local page wants to use your microphone.")))
+        << allowed.asked[0].toStdString();
+}
+
 TEST(Permissions, OtherOriginsAndOtherFeaturesAreDeniedWithoutAQuestion) {
     Portal p;
     Questions questions(true);
