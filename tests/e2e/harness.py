@@ -225,6 +225,14 @@ class Client:
         out = self.display.run(argv).stdout.split()
         return [int(w) for w in out]
 
+    def main_window(self, timeout=20.0):
+        """The client's main window (titled ORVANE) once it shows; None after the deadline."""
+        def named():
+            return [w for w in self.window_ids()
+                    if self.display.run(["xdotool", "getwindowname", str(w)]).stdout.strip() == "ORVANE"]
+        windows = wait_until(named, timeout)
+        return windows[0] if windows else None
+
     def close(self):
         if self.proc.poll() is None:
             self.proc.kill()

@@ -66,12 +66,9 @@ class MainWindowTest(DisplayTestCase):
         return client
 
     def main_window(self, client):
-        def named():
-            return [w for w in client.window_ids()
-                    if self.display.run(["xdotool", "getwindowname", str(w)]).stdout.strip() == "ORVANE"]
-        windows = wait_until(named, 20)
-        self.assertTrue(windows, client.log())
-        return windows[0]
+        window = client.main_window()
+        self.assertTrue(window, client.log())
+        return window
 
     def close_cleanly(self, client, how="signal"):
         helpers = client.note_helpers()

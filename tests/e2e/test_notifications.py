@@ -133,14 +133,6 @@ class NotificationTest(DisplayTestCase):
         self.addCleanup(client.close)
         return client
 
-    def main_window(self, client):
-        def named():
-            return [w for w in client.window_ids()
-                    if self.display.run(["xdotool", "getwindowname", str(w)]).stdout.strip() == "ORVANE"]
-        windows = wait_until(named, 20)
-        self.assertTrue(windows, client.log())
-        return windows[0]
-
     def hidden(self, window):
         return "_NET_WM_STATE_HIDDEN" in self.display.run(["xprop", "-id", str(window), "_NET_WM_STATE"]).stdout
 
@@ -154,7 +146,8 @@ class NotificationTest(DisplayTestCase):
         self.addCleanup(service.close)
         self.assertTrue(service.wait_for(lambda r: r["event"] == "ready"))
         client = self.start(bus)
-        window = self.main_window(client)
+        window = client.main_window()
+        self.assertTrue(window, client.log())
 
         motion = service.wait_for(lambda r: r["event"] == "notify" and r["summary"] == "Motion")
         self.assertTrue(motion, client.log())

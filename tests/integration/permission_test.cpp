@@ -71,6 +71,18 @@ struct Questions {
     QStringList asked;
 };
 
+// A local page (a file of a temporary folder).
+struct LocalPage {
+    LocalPage() {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(kPage);
+    }
+    QString url() const { return QUrl::fromLocalFile(path).toString(); }
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("request.html"));
+};
+
 QDialog* VisibleDialog() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
@@ -82,20 +94,15 @@ QDialog* VisibleDialog() {
 }  // namespace
 
 TEST(Permissions, NotificationsAreGrantedToThePortalAndTheLocalPagesOnly) {
-    QTemporaryDir dir;
-    QFile local(dir.filePath(QStringLiteral("request.html")));
-    ASSERT_TRUE(local.open(QIODevice::WriteOnly));
-    local.write(kPage);
-    local.close();
+    LocalPage local;
     Portal p;
     const QString ask = QStringLiteral("Notification.requestPermission()");
     struct Case {
         QString url;
         QString answer;
     };
-    for (const Case& c :
-         {Case{p.server.base() + "/", "granted"}, Case{p.other.base() + "/", "denied"},
-          Case{QUrl::fromLocalFile(local.fileName()).toString(), "granted"}}) {
+    for (const Case& c : {Case{p.server.base() + "/", "granted"},
+                          Case{p.other.base() + "/", "denied"}, Case{local.url(), "granted"}}) {
         SCOPED_TRACE(c.url.toStdString());
         ClientHarness h;
         h.client->SetPortalOrigin(p.server.base().toStdString());
@@ -139,14 +146,10 @@ TEST(Permissions, PortalMicrophoneAndCameraFollowTheUsersAnswerAskedOnce) {
 }
 
 TEST(Permissions, ALocalPageIsAskedForAsOne) {
-    QTemporaryDir dir;
-    QFile local(dir.filePath(QStringLiteral("request.html")));
-    ASSERT_TRUE(local.open(QIODevice::WriteOnly));
-    local.write(kPage);
-    local.close();
+    LocalPage local;
     Questions allowed(true);
     ClientHarness h;
-    ASSERT_TRUE(h.Open(QUrl::fromLocalFile(local.fileName()).toString()));
+    ASSERT_TRUE(h.Open(local.url()));
     EXPECT_EQ(Settled(h.page(), kMicrophone), QStringLiteral("tracks 1"));
     ASSERT_EQ(allowed.asked.size(), 1);
     EXPECT_TRUE(
