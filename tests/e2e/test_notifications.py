@@ -31,6 +31,8 @@ Notification.requestPermission().then(function (permission) {
   window.motion = motion;
   var brief = new Notification('Brief', {body: 'gone soon'});
   brief.onshow = function () { brief.close(); };
+  var first = new Notification('Garage 1', {tag: 'garage'});
+  first.onshow = function () { new Notification('Garage 2', {tag: 'garage'}); };
   report('made');
 });
 </script></body></html>"""
@@ -161,6 +163,12 @@ class NotificationTest(DisplayTestCase):
         brief = service.wait_for(lambda r: r["event"] == "notify" and r["summary"] == "Brief")
         self.assertTrue(brief)
         self.assertTrue(service.wait_for(lambda r: r["event"] == "closed by the client" and r["id"] == brief["id"]))
+
+        # A notification with the tag of one on screen takes its place.
+        first = service.wait_for(lambda r: r["event"] == "notify" and r["summary"] == "Garage 1")
+        second = service.wait_for(lambda r: r["event"] == "notify" and r["summary"] == "Garage 2")
+        self.assertTrue(first and second)
+        self.assertEqual((first["replaces"], second["replaces"], second["id"]), (0, first["id"], first["id"]))
 
         # The window out of sight; the click brings it back and reaches the page.
         self.display.run(["xdotool", "windowminimize", "--sync", str(window)])
