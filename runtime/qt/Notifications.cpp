@@ -69,6 +69,9 @@ QString Body(const QString& message, bool markup) {
 
 QVariantMap Hints(const QImage& icon) {
     QVariantMap hints;
+    // The desktop entry names the application and gives its icon.
+    if (!QGuiApplication::desktopFileName().isEmpty())
+        hints.insert(QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName());
     if (icon.isNull())
         return hints;
     QImage rgba =

@@ -158,6 +158,7 @@ class NotificationTest(DisplayTestCase):
         self.assertEqual(motion["body"], "Front door &amp; &lt;gate&gt;")
         self.assertIn("default", motion["actions"])
         self.assertEqual(motion["image"], [16, 16, 16 * 16 * 4])
+        self.assertEqual(motion["desktop-entry"], "example.orvane.Tessera")
         self.assertTrue(wait_until(lambda: self.reports("shown"), 10))
         # A notification the page closes goes from the desktop too.
         brief = service.wait_for(lambda r: r["event"] == "notify" and r["summary"] == "Brief")
