@@ -118,6 +118,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (g_browserClient && g_browserClient->GetMainBrowser())
         return 0;
     g_browserClient = new SimpleHandler();
+    g_browserClient->SetPortalOrigin(ToUtf8(PortalOrigin(ReadDeploymentSettings())));
 
     CRect client;
     GetClientRect(&client);
@@ -127,10 +128,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     windowInfo.SetAsChild(m_hWnd,
                           CefRect{client.left, client.top, client.Width(), client.Height()});
 
-    CefBrowserSettings browserSettings;
-    browserSettings.size = kCefBrowserSettingsSize;
-    browserSettings.local_storage = STATE_ENABLED;
-    browserSettings.databases = STATE_ENABLED;
+    CefBrowserSettings browserSettings = ClientBrowserSettings();
 
     const CString& commandLine = AfxGetApp()->m_lpCmdLine;
     CString startAddress =

@@ -128,6 +128,8 @@ using CefSettings = cef_settings_t;
 struct cef_browser_settings_t {
     int size = 0;
     cef_state_t javascript = STATE_DEFAULT;
+    // Disabled: a page opens windows only from a user gesture (a click, a key).
+    cef_state_t javascript_open_windows = STATE_DEFAULT;
     cef_state_t local_storage = STATE_DEFAULT;
     cef_state_t databases = STATE_DEFAULT;
     cef_state_t plugins = STATE_DEFAULT;

@@ -14,6 +14,12 @@
 namespace cefqt {
 namespace {
 
+// A setting the browser's record gives, over the profile's default.
+void ApplyState(Page* page, QWebEngineSettings::WebAttribute attribute, cef_state_t state) {
+    if (state != STATE_DEFAULT)
+        page->settings()->setAttribute(attribute, state == STATE_ENABLED);
+}
+
 // Top-level windows whose size the description leaves to the window system.
 constexpr int kDefaultWidth = 1024;
 constexpr int kDefaultHeight = 768;
@@ -58,9 +64,11 @@ CefRefPtr<BrowserImpl> BrowserImpl::Create(const CefWindowInfo& windowInfo,
         return nullptr;
     CefRefPtr<BrowserImpl> browser = new BrowserImpl(client, isPopup);
     browser->m_page = new Page(state.profile, browser.get());
-    if (settings.local_storage != STATE_DEFAULT)
-        browser->m_page->settings()->setAttribute(QWebEngineSettings::LocalStorageEnabled,
-                                                  settings.local_storage == STATE_ENABLED);
+    browser->m_settings = settings;
+    ApplyState(browser->m_page, QWebEngineSettings::LocalStorageEnabled, settings.local_storage);
+    // Without it the engine's popup rule holds: window.open outside a user gesture gets null.
+    ApplyState(browser->m_page, QWebEngineSettings::JavascriptCanOpenWindows,
+               settings.javascript_open_windows);
 
     bool child = (windowInfo.style & WS_CHILD) && windowInfo.parent_window != nullptr;
     // A child lives in its parent's client area (a frame's inside of its own band).

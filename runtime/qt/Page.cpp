@@ -2,14 +2,17 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QWebEngineCertificateError>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
+#include <QWebEngineSettings>
 #include <QWidget>
 
 #include "platform/QtString.h"
 #include "runtime/qt/Browser.h"
+#include "runtime/qt/Permissions.h"
 #include "runtime/qt/RuntimeState.h"
 
 namespace cefqt {
@@ -36,6 +39,7 @@ Page::Page(QWebEngineProfile* profile, BrowserImpl* browser)
     connect(this, &QWebEnginePage::titleChanged, this, &Page::OnTitleChanged);
     connect(this, &QWebEnginePage::renderProcessTerminated, this, &Page::OnRenderProcessTerminated);
     connect(this, &QWebEnginePage::newWindowRequested, this, &Page::OnNewWindowRequested);
+    HandlePermissionRequests(this);
     // Fullscreen requests (a camera view's fullscreen button) are granted: the element
     // fills the browser's area until the page or Esc leaves it.
     connect(this, &QWebEnginePage::fullScreenRequested, this,
@@ -47,6 +51,10 @@ Page::Page(QWebEngineProfile* profile, BrowserImpl* browser)
                 else
                     qApp->removeEventFilter(this);
             });
+    // An invalid certificate is never accepted, and nothing offers to: the load fails
+    // and the client's error page names the engine's error.
+    connect(this, &QWebEnginePage::certificateError, this,
+            [](QWebEngineCertificateError error) { error.rejectCertificate(); });
     // A page that closes its own window goes the way a user's close goes.
     connect(this, &QWebEnginePage::windowCloseRequested, this, [this] {
         if (QWidget* window = m_browser->GetWindowHandle())
@@ -136,6 +144,11 @@ void Page::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
     CefRefPtr<CefClient> client = m_browser->client();
     if (!client || m_browser->isClosed())
         return;
+    // A page that may not open windows on its own gets none without a user gesture,
+    // whatever way the request came.
+    if (!request.isUserInitiated() &&
+        !settings()->testAttribute(QWebEngineSettings::JavascriptCanOpenWindows))
+        return;
 
     CefPopupFeatures features;
     QRect geometry = request.requestedGeometry();
@@ -152,19 +165,20 @@ void Page::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
         windowInfo.width = features.width;
         windowInfo.height = features.height;
     }
+    // The new window starts from its opener's client and settings.
     CefRefPtr<CefClient> popupClient = client;
-    CefBrowserSettings settings;
+    CefBrowserSettings popupSettings = m_browser->settings();
     bool noJavascriptAccess = false;
     if (auto handler = client->GetLifeSpanHandler()) {
         // True: the client does not want the window; the page gets none.
         if (handler->OnBeforePopup(m_browser, m_browser->GetMainFrame(),
                                    ToU16String(request.requestedUrl().toString()), CefString(),
-                                   features, windowInfo, popupClient, settings,
+                                   features, windowInfo, popupClient, popupSettings,
                                    &noJavascriptAccess))
             return;
     }
     CefRefPtr<BrowserImpl> popup =
-        BrowserImpl::Create(windowInfo, popupClient, QUrl(), settings, /*isPopup=*/true);
+        BrowserImpl::Create(windowInfo, popupClient, QUrl(), popupSettings, /*isPopup=*/true);
     if (popup)
         request.openIn(popup->page());
 }

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QLoggingCategory>
@@ -17,6 +18,7 @@
 #include "runtime/cef_task.h"
 #include "runtime/qt/Browser.h"
 #include "runtime/qt/Downloads.h"
+#include "runtime/qt/Notifications.h"
 #include "runtime/qt/PageBridge.h"
 #include "runtime/qt/RuntimeState.h"
 
@@ -61,6 +63,23 @@ void AppendChromiumFlag(const QByteArray& flag) {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + flag);
 }
 
+// The engine's stores that are keyed by whole page addresses, query included, are kept
+// off the disk: the portal's start address carries the password.
+// - Favicons maps every page address to its icon. Icons are not fetched at all (the
+//   client shows none); a store left by an earlier run goes before the engine opens it.
+// - Visited Links holds salted fingerprints of visited addresses, the salt beside them,
+//   so a password can be guessed back from it. With a folder in the file's place the
+//   engine keeps the table in memory only.
+void KeepAddressStoresOffDisk(const QString& root) {
+    QFile::remove(root + QStringLiteral("/Favicons"));
+    QFile::remove(root + QStringLiteral("/Favicons-journal"));
+    QString visitedLinks = root + QStringLiteral("/Visited Links");
+    if (!QFileInfo(visitedLinks).isDir()) {
+        QFile::remove(visitedLinks);
+        QDir().mkpath(visitedLinks);
+    }
+}
+
 // A named profile keeps its storage on disk under the cache folder; where that folder
 // cannot be made the profile stays in memory, so pages still show.
 QWebEngineProfile* CreateProfile(const QString& cachePath) {
@@ -68,6 +87,7 @@ QWebEngineProfile* CreateProfile(const QString& cachePath) {
     bool usable = QDir().mkpath(root) && QFileInfo(root).isWritable();
     if (!usable)
         return new QWebEngineProfile();
+    KeepAddressStoresOffDisk(root);
     auto* profile = new QWebEngineProfile(QStringLiteral("Default"));
     profile->setPersistentStoragePath(root);
     profile->setCachePath(root + QStringLiteral("/Cache"));
@@ -134,7 +154,10 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
     // A failed load is the client's to show (OnLoadError), not the engine's.
     web->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     web->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+    // Page icons would be stored by page address (see KeepAddressStoresOffDisk).
+    web->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     HandleDownloads(state.profile);
+    PresentNotifications(state.profile);
     state.app = application;
     InstallPageBridge(state.profile, application);
     state.initialized = true;
@@ -151,6 +174,7 @@ void CefShutdown() {
         return;
     // Every browser goes before the profile that its page belongs to.
     DestroyAllBrowsers();
+    StopPresentingNotifications(state.profile);
     delete state.profile;
     state.profile = nullptr;
     state.app = nullptr;

@@ -5,10 +5,12 @@ the process helpers are the test bed's, scripts/testbed.py)."""
 import os
 import shutil
 import signal
+import socket
 import subprocess
 import tempfile
+import urllib.parse
 
-from testbed import Display, descendants
+from testbed import Display, descendants, wait_until
 
 EXE = os.environ.get("TESSERA_EXE", "")
 SOURCE_DIR = os.environ.get("TESSERA_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -54,6 +56,14 @@ class Client:
             argv = ["xdotool", "search", "--onlyvisible", "--name", name]
         out = self.display.run(argv).stdout.split()
         return [int(w) for w in out]
+
+    def main_window(self, timeout=20.0):
+        """The client's main window (titled ORVANE) once it shows; None after the deadline."""
+        def named():
+            return [w for w in self.window_ids()
+                    if self.display.run(["xdotool", "getwindowname", str(w)]).stdout.strip() == "ORVANE"]
+        windows = wait_until(named, timeout)
+        return windows[0] if windows else None
 
     def close(self):
         if self.proc.poll() is None:
@@ -124,3 +134,38 @@ class DisplayTestCase(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.display.__exit__(None, None, None)
+
+
+def evaluate_in_page(port, expression, timeout=10.0):
+    """Evaluates expression in the first page the client shows, through its
+    remote-debugging endpoint (a minimal WebSocket client); returns the value, or None."""
+    import base64
+    import json
+    targets = [t for t in devtools_targets(port) if t.get("type") == "page"]
+    if not targets:
+        return None
+    ws = urllib.parse.urlsplit(targets[0]["webSocketDebuggerUrl"])
+    with socket.create_connection((ws.hostname, ws.port), timeout) as sock:
+        key = base64.b64encode(os.urandom(16)).decode()
+        sock.sendall(("GET %s HTTP/1.1\r\nHost: %s:%d\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                      "Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\n\r\n"
+                      % (ws.path, ws.hostname, ws.port, key)).encode())
+        reader = sock.makefile("rb")
+        while reader.readline() not in (b"\r\n", b""):
+            pass
+        payload = json.dumps({"id": 1, "method": "Runtime.evaluate",
+                              "params": {"expression": expression, "returnByValue": True}}).encode()
+        mask = os.urandom(4)
+        size = len(payload)
+        header = bytes([0x81]) + (bytes([0x80 | size]) if size < 126 else bytes([0x80 | 126]) + size.to_bytes(2, "big"))
+        sock.sendall(header + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(payload)))
+        while True:
+            first, second = reader.read(2)
+            size = second & 0x7F
+            if size >= 126:
+                size = int.from_bytes(reader.read(2 if size == 126 else 8), "big")
+            message = reader.read(size)
+            if first & 0x0F == 1:
+                reply = json.loads(message)
+                if reply.get("id") == 1:
+                    return reply.get("result", {}).get("result", {}).get("value")
