@@ -1,12 +1,16 @@
 // The browser client of the process: one object serves every browser. It keeps the main
-// browser and the open popups, shows its own page for failed loads, replaces the context
-// menu with its own, lets every download go through the save dialog, and answers the
-// permission requests of pages.
+// browser and the open popups, shows its own page for failed loads and dead renderers and
+// brings such pages back, titles the windows pages open, replaces the context menu with
+// its own, lets every download go through the save dialog, and answers the permission
+// requests of pages.
 #pragma once
 
+#include <functional>
 #include <list>
+#include <map>
 #include <string>
 
+#include "browser/PageRecovery.h"
 #include "runtime/cef_client.h"
 
 // Command ids of the client's context menu.
@@ -17,6 +21,8 @@ class SimpleHandler : public CefClient,
                       public CefDownloadHandler,
                       public CefLifeSpanHandler,
                       public CefLoadHandler,
+                      public CefDisplayHandler,
+                      public CefRequestHandler,
                       public CefPermissionHandler {
 public:
     SimpleHandler();
@@ -27,6 +33,8 @@ public:
     CefRefPtr<CefDownloadHandler> GetDownloadHandler() override { return this; }
     CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
     CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
+    CefRefPtr<CefDisplayHandler> GetDisplayHandler() override { return this; }
+    CefRefPtr<CefRequestHandler> GetRequestHandler() override { return this; }
     CefRefPtr<CefPermissionHandler> GetPermissionHandler() override { return this; }
 
     // CefContextMenuHandler
@@ -47,9 +55,24 @@ public:
     bool DoClose(CefRefPtr<CefBrowser> browser) override;
     void OnBeforeClose(CefRefPtr<CefBrowser> browser) override;
 
-    // CefLoadHandler
+    // CefLoadHandler: failed loads show the client's error page; one that failed for the
+    // network is tried again until a page arrives or the user goes elsewhere.
+    void OnLoadingStateChange(CefRefPtr<CefBrowser> browser, bool isLoading, bool canGoBack,
+                              bool canGoForward) override;
+    void OnLoadStart(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame) override;
+    void OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                   int httpStatusCode) override;
     void OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, ErrorCode errorCode,
                      const CefString& errorText, const CefString& failedUrl) override;
+
+    // CefDisplayHandler: a window a page opened (the developer tools too) is titled with
+    // its page's title, the password masked; the main window keeps its own fixed title.
+    void OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) override;
+
+    // CefRequestHandler: a dead renderer's page makes way for the client's stopped page,
+    // which reloads the address once by itself (see CrashReloadRule).
+    void OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser, TerminationStatus status,
+                                   int exitCode) override;
 
     // CefPermissionHandler: the portal's origin and the local pages may show
     // notifications and, once the user allows it, use the microphone and the camera.
@@ -65,6 +88,19 @@ public:
     // the first browser is requested.
     void SetPortalOrigin(const std::string& origin) { m_portalOrigin = origin; }
 
+    // The connectivity check: asks and returns at once; the answer comes later on the
+    // runtime UI thread. Without one the client never asks.
+    using ConnectivityProbe = std::function<void(std::function<void(bool online)> answer)>;
+    void SetConnectivityProbe(ConnectivityProbe probe) { m_probe = std::move(probe); }
+    // The main browser starts at the offline page because the probe failed: while that
+    // page shows, the probe is asked again (RetrySchedule), and once it answers the
+    // browser goes to onlineAddress. Set before the first browser is requested.
+    void SetOfflineStart(const std::string& onlineAddress);
+    // The time the recovery rules read; the steady clock unless a test sets its own.
+    void SetClock(std::function<RecoveryClock::time_point()> clock) { m_clock = std::move(clock); }
+    // How long the stopped page shows before the one reload of its address.
+    static constexpr std::chrono::seconds kStoppedPageReloadDelay{3};
+
     // The main browser; empty before it exists and after it has closed. Any thread.
     CefRefPtr<CefBrowser> GetMainBrowser();
     // Opens the developer tools for browser in a window of their own.
@@ -76,11 +112,59 @@ public:
     static int BrowserCount();
 
 private:
+    // What the client knows of one browser's page, for bringing it back.
+    struct PageState {
+        enum class Waiting {
+            None,
+            ForNetwork,  // the offline page shows: the probe decides
+            ToRetry,     // the error page of a network failure shows: retried on a schedule
+        };
+        CefRefPtr<CefBrowser> browser;
+        CrashReloadRule crashRule;
+        bool ownPageExpected = false;  // the client asked for its own page; no load began yet
+        bool ownPageLoading = false;   // the load under way is the client's own page
+        bool loading = false;          // a load runs: nothing is started over it
+        int pendingReload = 0;         // the timer of the one reload of a stopped page
+        Waiting waiting = Waiting::None;
+        std::string retryUrl;
+        RetrySchedule schedule;
+        int retryTimer = 0;
+    };
+    PageState& StateOf(CefRefPtr<CefBrowser> browser);
+    RecoveryClock::time_point Now() const { return m_clock(); }
+    // Shows html standing at url in the page's main frame, as the client's own page.
+    void ShowOwnPage(PageState& page, CefRefPtr<CefFrame> frame, const std::string& html,
+                     const CefString& url);
+    void OnStoppedPageTimer(int browserId, int timer);
+    void ArmRetryTimer(PageState& page);
+    void OnRetryTimer(int browserId, int timer);
+    // Keeps the probe going while any page waits; probeNow asks at once as well.
+    void WatchNetwork(bool probeNow);
+    void ArmWatchTimer();
+    void OnWatchTimer(int timer);
+    void Probe();
+    void OnProbeAnswer(bool online);
+    bool AnyPageWaits() const;
+    // Runs closure on the runtime UI thread after delay, this object kept alive for it.
+    void After(RecoveryClock::duration delay, std::function<void(SimpleHandler&)> closure);
+
     int m_mainBrowserId = 0;
     std::list<CefRefPtr<CefBrowser>> m_popupBrowsers;
     CefLock m_lock;
     CefRefPtr<CefBrowser> m_mainBrowser;
     std::string m_portalOrigin;
+    // Recovery of lost pages (runtime UI thread only).
+    std::map<int, PageState> m_pages;
+    ConnectivityProbe m_probe;
+    std::function<RecoveryClock::time_point()> m_clock = [] { return RecoveryClock::now(); };
+    bool m_offlineStart = false;
+    std::string m_onlineAddress;  // where the offline page leads once the probe answers
+    std::string m_offlineUrl;     // the offline page's address as the engine reports it
+    bool m_networkUp = true;      // the probe's last answer
+    bool m_probing = false;
+    RetrySchedule m_watch;
+    int m_watchTimer = 0;
+    int m_lastTimer = 0;
     IMPLEMENT_REFCOUNTING(SimpleHandler);
 };
 

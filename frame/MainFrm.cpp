@@ -6,6 +6,7 @@
 #include "browser/SimpleHandler.h"
 #include "frame/StartAddress.h"
 #include "platform/Internet.h"
+#include "platform/InternetAsync.h"
 #include "platform/System.h"
 #include "res/Resource.h"
 
@@ -131,10 +132,23 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     CefBrowserSettings browserSettings = ClientBrowserSettings();
 
     const CString& commandLine = AfxGetApp()->m_lpCmdLine;
-    CString startAddress =
-        commandLine.empty()
-            ? LocalStartAddress(GetCurrentDirectory(), CheckInternetConnection())
-            : PortalStartAddress(ReadDeploymentSettings(), SplitCommandLine(commandLine));
+    const DeploymentSettings deployment = ReadDeploymentSettings();
+    CString startAddress;
+    if (commandLine.empty()) {
+        const BOOL online = CheckInternetConnection();
+        startAddress = LocalStartAddress(GetCurrentDirectory(), online);
+        // The offline page gives way to the start page once the probe answers.
+        if (!online)
+            g_browserClient->SetOfflineStart(
+                ToUtf8(LocalStartAddress(GetCurrentDirectory(), TRUE)));
+    } else {
+        startAddress = PortalStartAddress(deployment, SplitCommandLine(commandLine));
+    }
+    // Asked again while a page waits for the network, on a worker thread: the window
+    // keeps running meanwhile.
+    g_browserClient->SetConnectivityProbe([probeUrl = deployment.probeUrl](auto answer) {
+        InternetCheckConnectionAsync(probeUrl, [answer](BOOL online) { answer(online != FALSE); });
+    });
 
     CefBrowserHost::CreateBrowser(windowInfo, g_browserClient.get(), CefString(startAddress),
                                   browserSettings, nullptr);

@@ -515,6 +515,17 @@ void CWnd::SetWindowText(const CString& text) {
     SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(&text));
 }
 
+BOOL SetWindowText(HWND hWnd, const CString& text) {
+    if (CWnd* pWnd = CWnd::FromHandle(hWnd)) {
+        pWnd->SetWindowText(text);
+        return TRUE;
+    }
+    if (!hWnd)
+        return FALSE;
+    hWnd->setWindowTitle(ToQString(text));
+    return TRUE;
+}
+
 CString CWnd::GetWindowText() const {
     return m_hWnd ? ToU16String(m_hWnd->windowTitle()) : CString();
 }

@@ -119,6 +119,10 @@ private:
     friend void AfxDestroyed(CWnd* pWnd);
 };
 
+// Sets the text of any window, one of the system's own or not; a top-level window shows
+// it as its title. FALSE for no window.
+BOOL SetWindowText(HWND hWnd, const CString& text);
+
 // Where the children of a window live: a frame's client area, else the window itself.
 QWidget* AfxChildHost(HWND hWnd);
 // Binds a frame's client-area widget (set by the frame's own widget).

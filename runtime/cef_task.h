@@ -15,3 +15,7 @@ CefRefPtr<CefTask> CefCreateClosureTask(std::function<void()> closure);
 
 // Queues the task on the named thread; false when the thread cannot take it.
 bool CefPostTask(CefThreadId threadId, CefRefPtr<CefTask> task);
+
+// Queues the task on the named thread once delayMs milliseconds have passed; false when
+// the thread cannot take it.
+bool CefPostDelayedTask(CefThreadId threadId, CefRefPtr<CefTask> task, int64_t delayMs);

@@ -1,5 +1,6 @@
 #include "runtime/qt/Browser.h"
 
+#include <QWebEngineHistory>
 #include <QWebEngineSettings>
 #include <algorithm>
 
@@ -130,8 +131,19 @@ bool BrowserImpl::IsSame(CefRefPtr<CefBrowser> that) {
 }
 
 void BrowserImpl::Reload() {
-    if (m_page)
-        m_page->triggerAction(QWebEnginePage::Reload);
+    if (!m_page)
+        return;
+    // A page shown from text (LoadString) stands at its address: reloading it loads that
+    // address again. The engine keeps such a page as a data address of its own, whose
+    // reload would only show the text again.
+    const QWebEngineHistoryItem current = m_page->history()->currentItem();
+    const QUrl standsAt = m_page->url();
+    if (current.isValid() && current.url().scheme() == QLatin1String("data") &&
+        standsAt.isValid() && standsAt != current.url()) {
+        m_page->load(standsAt);
+        return;
+    }
+    m_page->triggerAction(QWebEnginePage::Reload);
 }
 
 void BrowserImpl::SetFocus(bool focus) {

@@ -1,6 +1,9 @@
 // Process entry, initialisation, shutdown and tasks of the runtime, over Qt WebEngine.
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -8,6 +11,8 @@
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QMetaObject>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QWebEngineProfile>
 #include <QWebEngineScriptCollection>
@@ -213,4 +218,18 @@ bool CefPostTask(CefThreadId threadId, CefRefPtr<CefTask> task) {
         return false;
     return QMetaObject::invokeMethod(
         QCoreApplication::instance(), [task] { task->Execute(); }, Qt::QueuedConnection);
+}
+
+bool CefPostDelayedTask(CefThreadId threadId, CefRefPtr<CefTask> task, int64_t delayMs) {
+    if (threadId != TID_UI || !task || QCoreApplication::instance() == nullptr)
+        return false;
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        // A timer belongs to the thread that starts it: the GUI thread starts this one.
+        return CefPostTask(TID_UI, CefCreateClosureTask([task, delayMs] {
+                               CefPostDelayedTask(TID_UI, task, delayMs);
+                           }));
+    }
+    const auto delay = std::chrono::milliseconds(std::max<int64_t>(0, delayMs));
+    QTimer::singleShot(delay, QCoreApplication::instance(), [task] { task->Execute(); });
+    return true;
 }

@@ -21,6 +21,14 @@ int Runtime::RunPendingTasks() {
     return ran;
 }
 
+int Runtime::RunDelayedTasks() {
+    std::vector<DelayedTask> due = std::move(delayedTasks);
+    delayedTasks.clear();
+    for (auto& delayed : due)
+        delayed.task->Execute();
+    return static_cast<int>(due.size());
+}
+
 void Runtime::Reset() {
     *this = Runtime();
 }
@@ -83,6 +91,13 @@ bool CefPostTask(CefThreadId threadId, CefRefPtr<CefTask> task) {
     if (threadId != TID_UI || !task)
         return false;
     fake::State().pendingTasks.push_back(task);
+    return true;
+}
+
+bool CefPostDelayedTask(CefThreadId threadId, CefRefPtr<CefTask> task, int64_t delayMs) {
+    if (threadId != TID_UI || !task)
+        return false;
+    fake::State().delayedTasks.push_back({task, delayMs});
     return true;
 }
 

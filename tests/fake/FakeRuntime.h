@@ -27,10 +27,17 @@ struct Runtime {
     int shutdownCalls = 0;
     int quitMessageLoopCalls = 0;
     std::vector<CefRefPtr<CefTask>> pendingTasks;
+    struct DelayedTask {
+        CefRefPtr<CefTask> task;
+        int64_t delayMs;
+    };
+    std::vector<DelayedTask> delayedTasks;
     std::vector<CreatedBrowserRequest> createBrowserRequests;
 
     // Runs queued tasks (and the tasks they queue) until none is left; returns how many ran.
     int RunPendingTasks();
+    // Runs the delayed tasks queued so far (not those they queue); returns how many ran.
+    int RunDelayedTasks();
     void Reset();
 };
 
