@@ -78,9 +78,10 @@ class Display:
 
 
 class Server:
-    """HTTP on 127.0.0.1: routes by path; every request line is recorded."""
+    """HTTP on 127.0.0.1 (on the port given, else on a free one): routes by path; every
+    request line is recorded."""
 
-    def __init__(self):
+    def __init__(self, port=0):
         self.routes = {}
         self.requests = []
         self.lock = threading.Lock()
@@ -127,7 +128,7 @@ class Server:
             def log_message(self, *args):
                 pass
 
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), Handler)
         self.port = self.httpd.server_address[1]
         self.base = "http://127.0.0.1:%d" % self.port
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)

@@ -29,6 +29,24 @@ class Client:
         self.display = display
         self.helpers = set()
 
+    def renderers(self):
+        """The client's renderer processes: forked from the engine's zygote, their command
+        line reads --type=zygote like the zygote's own, whose children they are."""
+        def zygote(pid):
+            try:
+                with open("/proc/%d/cmdline" % pid, "rb") as f:
+                    return b"--type=zygote" in f.read()
+            except OSError:
+                return False
+
+        def parent(pid):
+            try:
+                with open("/proc/%d/stat" % pid) as f:
+                    return int(f.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, IndexError, ValueError):
+                return 0
+        return sorted(p for p in descendants(self.proc.pid) if zygote(p) and zygote(parent(p)))
+
     def note_helpers(self):
         """Remembers the engine processes started so far, to check they go with the client."""
         self.helpers |= descendants(self.proc.pid)
