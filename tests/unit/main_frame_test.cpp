@@ -3,6 +3,8 @@
 // and looks.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QPointer>
 #include <QSettings>
@@ -129,6 +131,33 @@ TEST_F(MainFrameTest, StartAddressFollowsCommandLineAndProbe) {
     QUrl offline(QString::fromStdString(fake::State().createBrowserRequests[0].url));
     EXPECT_EQ(offline.path(), QDir(m_dir.path()).canonicalPath() + "/offline/main.debug.htm");
     EXPECT_EQ(offline.query(), "pc_is_offline=1");
+}
+
+// Started offline, the main browser goes to the start page once the probe answers: the
+// frame hands the client the start page and the probe, which runs off this thread.
+TEST_F(MainFrameTest, OfflineStartGivesWayToTheStartPageOnceTheProbeAnswers) {
+    const quint16 port = m_probe.serverPort();
+    m_probe.close();
+    CMainFrame* frame = Start();
+    ASSERT_NE(frame, nullptr);
+    RecoveryClock::time_point now = RecoveryClock::now();
+    g_browserClient->SetClock([&now] { return now; });
+    CefRefPtr<fake::FakeBrowser> browser = DeliverMainBrowser(frame);
+    CefRefPtr<CefFrame> main = browser->frame.get();
+    g_browserClient->OnLoadingStateChange(browser.get(), true, false, false);
+    g_browserClient->OnLoadStart(browser.get(), main);
+    browser->frame->url = fake::State().createBrowserRequests.at(0).url;  // the offline page
+    g_browserClient->OnLoadEnd(browser.get(), main, 0);
+    g_browserClient->OnLoadingStateChange(browser.get(), false, false, false);
+
+    ASSERT_TRUE(m_probe.listen(QHostAddress::LocalHost, port));  // the network is back
+    now += RetrySchedule::kFirstInterval;
+    EXPECT_EQ(fake::State().RunDelayedTasks(), 1);  // the probe is asked
+    QDeadlineTimer deadline(10000);
+    while (browser->frame->loadedUrls.empty() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(browser->frame->loadedUrls,
+              std::vector<std::string>{Utf8(LocalStartAddress(GetCurrentDirectory(), TRUE))});
 }
 
 TEST_F(MainFrameTest, CommandLineNamingAFileIsNotOpened) {
