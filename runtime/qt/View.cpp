@@ -1,5 +1,6 @@
 #include "runtime/qt/View.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
@@ -27,8 +28,20 @@ bool View::event(QEvent* event) {
     // The engine draws into a child widget, which receives the mouse.
     if (event->type() == QEvent::ChildAdded) {
         QObject* child = static_cast<QChildEvent*>(event)->child();
-        if (child->isWidgetType())
+        if (child->isWidgetType()) {
             child->installEventFilter(this);
+            // A new drawing widget (the first, or one for a new renderer after the last
+            // one died and took the focus with it): with nothing focused in the active
+            // window, keys go to the page again. Queued: the engine makes the widget the
+            // view's focus proxy once it has added it.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (isActiveWindow() && QApplication::focusWidget() == nullptr)
+                        setFocus(Qt::OtherFocusReason);
+                },
+                Qt::QueuedConnection);
+        }
     }
     return QWebEngineView::event(event);
 }

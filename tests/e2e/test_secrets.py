@@ -7,6 +7,7 @@ import hashlib
 import os
 import secrets
 import shutil
+import signal
 import struct
 import tempfile
 import unittest
@@ -223,6 +224,54 @@ class SecretsTest(DisplayTestCase):
         self.assertTrue(wait_until(lambda: evaluate_in_page(self.debug_port, HEADING) == heading, 10))
         self.assert_no_window_title_holds_the_password(client)
         self.assert_no_file_holds_the_password(login, "after a reload of the error page")
+
+        client.note_helpers()
+        client.terminate()
+        self.assertEqual(client.wait(15), 0, client.log())
+        self.assertTrue(self.wait_helpers_gone(client), "helpers left: %s" % alive(client.helpers))
+        self.assert_no_file_holds_the_password(login, "after a clean exit")
+        self.assertFalse(self.leaked_in(client.log().encode()), "the client's log")
+
+    def test_stopped_page_and_page_windows_show_the_password_masked(self):
+        os.mkdir(os.path.join(self.cwd, "debug"))  # the tools' menu entry
+        # The portal opens a window without a title, at an address with the login, on a key.
+        self.server.route("/", PORTAL_PAGE.replace(
+            "</script>", "addEventListener('keydown', function () {"
+            " window.open(location.href.replace('/?', '/bare?'), 'p', 'width=400,height=300'); });</script>"))
+        self.server.route("/bare", "<p>no title</p>")
+        login = self.login_url(self.server.port)
+        client = self.start(self.server.port)
+        self.assertTrue(self.server.wait_for("/loaded"), client.log())
+
+        # A dead renderer's stopped page names the address masked, then reloads it.
+        for pid in wait_until(client.renderers, 10):
+            os.kill(pid, signal.SIGKILL)
+        stopped = wait_until(lambda: (evaluate_in_page(self.debug_port, HEADING) or "").startswith("The page stopped")
+                             and evaluate_in_page(self.debug_port, HEADING), 20)
+        masked = "http://127.0.0.1:%d/?user=alice&pw=********" % self.server.port
+        self.assertEqual(stopped, "The page stopped at URL %s: its process was killed (exit code 9)." % masked)
+        self.assert_no_window_title_holds_the_password(client)
+        self.assertTrue(wait_until(lambda: len(self.server.seen("/loaded")) >= 2, 20), "not reloaded")
+        self.assert_no_file_holds_the_password(login, "after the stopped page and its reload")
+
+        # The page's window is titled with its address, masked; the tools' window too.
+        window = client.main_window()
+
+        def popup_opened():
+            self.display.run(["xdotool", "windowactivate", "--sync", str(window), "key", "o"])
+            return self.server.wait_for("/bare", 1)
+        self.assertTrue(wait_until(popup_opened, 20), client.log())
+        titled = wait_until(lambda: [w for w in client.window_ids() if self.display.run(
+            ["xdotool", "getwindowname", str(w)]).stdout.strip().endswith("/bare?user=alice&pw=********")], 15)
+        self.assertTrue(titled, [self.display.run(["xdotool", "getwindowname", str(w)]).stdout
+                                 for w in client.window_ids()])
+        x, y, w, h = window_geometry(self.display, window)
+        self.display.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "3"])
+        wait_until(lambda: len(client.window_ids()) >= 3, 5)
+        self.display.run(["xdotool", "key", "s"])
+        self.assertTrue(wait_until(lambda: self.display.run(
+            ["xdotool", "search", "--onlyvisible", "--name", "^DevTools"]).stdout.split(), 15), client.log())
+        self.assert_no_window_title_holds_the_password(client)
 
         client.note_helpers()
         client.terminate()

@@ -179,3 +179,36 @@ TEST(Popup, APageOpensWindowsOnlyFromAUserGesture) {
     EXPECT_EQ(h.client->PopupBrowsers().size(), 2u);
     EXPECT_EQ(server.count("/auto"), 0);
 }
+
+// A window a page opens is titled with that page's title, as it changes; a page without
+// one with its address, the password masked. The main window's title is the frame's own.
+TEST(Popup, WindowsAreTitledWithTheirPagesNeverWithThePassword) {
+    TestHttpServer server;
+    server.route("/", TestHttpResponse{200, "text/html", "<title>opener</title>", {}});
+    server.route("/cam", TestHttpResponse{200, "text/html", "<title>Camera 3</title>", {}});
+    server.route("/bare", TestHttpResponse{200, "text/html", "<p>no title</p>", {}});
+    ClientHarness h;
+    h.host()->setWindowTitle(QStringLiteral("ORVANE"));
+    ASSERT_TRUE(h.Open(server.base() + "/"));
+    Text(h.page(), QStringLiteral("window.open('/cam', 'w', 'width=500,height=400'); 1"));
+    ASSERT_TRUE(enginetest::WaitFor([&] { return h.client->PopupBrowsers().size() == 1; }));
+    CefRefPtr<CefBrowser> popup = h.client->PopupBrowsers().front();
+    QWebEngineView* view = ViewOf(popup);
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(enginetest::WaitFor(
+        [&] { return view->windowTitle() == QStringLiteral("Camera 3"); }));
+
+    Text(enginetest::PageOf(popup), QStringLiteral("document.title = 'Camera 4'; 1"));
+    EXPECT_TRUE(enginetest::WaitFor(
+        [&] { return view->windowTitle() == QStringLiteral("Camera 4"); }));
+
+    const QString bare = server.base() + QStringLiteral("/bare?user=alice&pw=s3cret");
+    popup->GetMainFrame()->LoadURL(bare.toStdU16String());
+    ASSERT_TRUE(enginetest::WaitFor([&] { return server.count("/bare") == 1; }));
+    ASSERT_TRUE(WaitLoaded(enginetest::PageOf(popup)));
+    EXPECT_TRUE(enginetest::WaitFor([&] { return view->windowTitle().contains("/bare"); }));
+    EXPECT_TRUE(view->windowTitle().endsWith(QStringLiteral("/bare?user=alice&pw=********")))
+        << view->windowTitle().toStdString();
+    EXPECT_FALSE(view->windowTitle().contains(QStringLiteral("s3cret")));
+    EXPECT_EQ(h.host()->windowTitle(), QStringLiteral("ORVANE"));
+}

@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include <QApplication>
 #include <QWebEngineHistory>
 
 #include "tests/integration/ClientHarness.h"
@@ -90,6 +91,8 @@ TEST(Recovery, DeadRendererShowsTheStoppedPageAndReloadsOnce) {
     const QString address = server.base() + "/cams?pw=s3cret&x=1";
     ASSERT_TRUE(h.Open(address));
     ASSERT_EQ(server.count("/cams"), 1);
+    h.view()->setFocus();
+    ASSERT_TRUE(enginetest::WaitFor([&] { return QApplication::focusWidget() != nullptr; }));
 
     KillRenderer(h.page(), SIGKILL);
     ASSERT_TRUE(WaitForHeading(h.page(), QStringLiteral("The page stopped")));
@@ -104,6 +107,10 @@ TEST(Recovery, DeadRendererShowsTheStoppedPageAndReloadsOnce) {
     ASSERT_TRUE(enginetest::WaitFor([&] { return server.count("/cams") == 2; },
                                     (SimpleHandler::kStoppedPageReloadDelay.count() + 10) * 1000));
     ASSERT_TRUE(WaitForScript(h.page(), QStringLiteral("!!document.getElementById('p')")));
+    // The renderer's drawing widget went with the focus; keys reach the new one.
+    EXPECT_TRUE(enginetest::WaitFor([&] {
+        return h.view()->focusProxy() && QApplication::focusWidget() == h.view()->focusProxy();
+    }));
 
     // Again, within the minute: the stopped page stays.
     KillRenderer(h.page(), SIGSEGV);
@@ -122,3 +129,4 @@ TEST(Recovery, DeadRendererShowsTheStoppedPageAndReloadsOnce) {
     ASSERT_TRUE(enginetest::WaitFor([&] { return server.count("/cams") == 3; }));
     ASSERT_TRUE(WaitForScript(h.page(), QStringLiteral("!!document.getElementById('p')")));
 }
+
