@@ -98,6 +98,22 @@ class RecoveryTest(DisplayTestCase):
         self.refresh_from_the_menu(client)
         self.assertTrue(wait_until(lambda: len(self.server.seen("/loaded")) == 3, 15), "Refresh did not reload")
 
+    def test_a_page_that_runs_out_of_memory_stops_and_is_reloaded_once(self):
+        # The page allocates until V8 gives up, its heap capped low so that it does soon.
+        self.server.route("/", PORTAL_PAGE.replace("</script>", """
+addEventListener('load', function () { var hoard = [];
+  (function grow() { for (var i = 0; i < 50; ++i) hoard.push(new Array(100000).fill(i + 0.5));
+                     setTimeout(grow, 0); })(); });</script>"""))
+        client = self.start("alice&s3cret", env={"QTWEBENGINE_CHROMIUM_FLAGS": "--js-flags=--max-old-space-size=96"})
+        self.assertTrue(self.wait_heading("The page stopped", 60), client.log())
+        self.assertIn("its process crashed", self.heading())
+        self.assertTrue(wait_until(lambda: len(self.server.seen("/loaded")) == 2, 20), "not reloaded")
+        # It runs out again within the minute: the stopped page stays.
+        self.assertTrue(wait_until(lambda: len(self.server.seen("/loaded")) == 2 and evaluate_in_page(
+            self.debug_port, "document.querySelector('p') && document.querySelector('p').textContent")
+            == "Choose Refresh from the context menu or press F5 to load it again.", 60))
+        self.assertFalse(wait_until(lambda: len(self.server.seen("/")) > 2, 6), "reloaded a second time")
+
     def test_refresh_on_the_error_page_loads_the_portal_once_it_listens(self):
         port = closed_port()
         client = self.start("alice&s3cret", env={"TESSERA_PORTAL_HOST": "127.0.0.1:%d" % port})
