@@ -31,7 +31,9 @@ class Client:
 
     def renderers(self):
         """The client's renderer processes: forked from the engine's zygote, their command
-        line reads --type=zygote like the zygote's own, whose children they are."""
+        line reads --type=zygote like the zygote's own. They are the zygote's children
+        that have none of their own (with the sandbox on, the zygote's first child is the
+        one that forks them)."""
         def zygote(pid):
             try:
                 with open("/proc/%d/cmdline" % pid, "rb") as f:
@@ -45,7 +47,9 @@ class Client:
                     return int(f.read().rsplit(")", 1)[1].split()[1])
             except (OSError, IndexError, ValueError):
                 return 0
-        return sorted(p for p in descendants(self.proc.pid) if zygote(p) and zygote(parent(p)))
+        zygotes = {p: parent(p) for p in descendants(self.proc.pid) if zygote(p)}
+        forks = set(zygotes.values())
+        return sorted(p for p, up in zygotes.items() if up in zygotes and p not in forks)
 
     def note_helpers(self):
         """Remembers the engine processes started so far, to check they go with the client."""
