@@ -216,8 +216,8 @@ SimpleHandler::PageState& SimpleHandler::StateOf(CefRefPtr<CefBrowser> browser) 
     return page;
 }
 
-void SimpleHandler::ShowOwnPage(PageState& page, CefRefPtr<CefFrame> frame,
-                                const std::string& html, const CefString& url) {
+void SimpleHandler::ShowOwnPage(PageState& page, CefRefPtr<CefFrame> frame, const std::string& html,
+                                const CefString& url) {
     page.ownPageExpected = true;
     frame->LoadString(CefString(html), url);
 }

@@ -147,7 +147,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     // Asked again while a page waits for the network, on a worker thread: the window
     // keeps running meanwhile.
     g_browserClient->SetConnectivityProbe([probeUrl = deployment.probeUrl](auto answer) {
-        InternetCheckConnectionAsync(probeUrl, [answer](BOOL online) { answer(online != FALSE); });
+        if (!InternetCheckConnectionAsync(probeUrl,
+                                          [answer](BOOL online) { answer(online != FALSE); }))
+            answer(false);
     });
 
     CefBrowserHost::CreateBrowser(windowInfo, g_browserClient.get(), CefString(startAddress),

@@ -57,9 +57,10 @@ TEST(Recovery, RefreshOnTheErrorPageRetriesTheFailedAddress) {
     const QString address = server.base() + "/portal?user=alice&pw=s3cret";
     ASSERT_TRUE(h.Open(address));
     ASSERT_TRUE(WaitForHeading(h.page(), QStringLiteral("Failed to load URL")));
-    EXPECT_EQ(Heading(h.page()), QStringLiteral("Failed to load URL %1/portal?user=alice&pw=******** "
-                                                "with error net::ERR_EMPTY_RESPONSE (-324).")
-                                     .arg(server.base()));
+    EXPECT_EQ(Heading(h.page()),
+              QStringLiteral("Failed to load URL %1/portal?user=alice&pw=******** "
+                             "with error net::ERR_EMPTY_RESPONSE (-324).")
+                  .arg(server.base()));
     EXPECT_EQ(server.count("/portal"), 1);
 
     // Refresh from the context menu while the site still drops the connection: the
@@ -129,4 +130,3 @@ TEST(Recovery, DeadRendererShowsTheStoppedPageAndReloadsOnce) {
     ASSERT_TRUE(enginetest::WaitFor([&] { return server.count("/cams") == 3; }));
     ASSERT_TRUE(WaitForScript(h.page(), QStringLiteral("!!document.getElementById('p')")));
 }
-

@@ -11,9 +11,9 @@
 
 namespace {
 
+using fake::FakeBrowser;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
-using fake::FakeBrowser;
 
 const RecoveryClock::time_point kT0{seconds(1000)};
 
@@ -62,25 +62,34 @@ TEST(NetworkFailureTest, OnlyTheNetworksOwnFailuresAreRetried) {
         int code;
         bool retried;
     } rows[] = {
-        {ERR_ADDRESS_UNREACHABLE, true},  {ERR_CONNECTION_REFUSED, true},
-        {ERR_TIMED_OUT, true},            {ERR_CONNECTION_TIMED_OUT, true},
-        {ERR_NAME_NOT_RESOLVED, true},    {ERR_NAME_RESOLUTION_FAILED, true},
-        {ERR_NETWORK_CHANGED, true},      {ERR_INTERNET_DISCONNECTED, true},
-        {ERR_CONNECTION_RESET, true},     {ERR_PROXY_CONNECTION_FAILED, true},
-        {ERR_ABORTED, false},             {ERR_FILE_NOT_FOUND, false},
-        {ERR_EMPTY_RESPONSE, false},      {ERR_CERT_AUTHORITY_INVALID, false},
-        {ERR_CERT_COMMON_NAME_INVALID, false}, {ERR_SSL_PROTOCOL_ERROR, false},
-        {ERR_INVALID_URL, false},         {ERR_UNSAFE_PORT, false},
-        {404, false},                     {500, false},
+        {ERR_ADDRESS_UNREACHABLE, true},
+        {ERR_CONNECTION_REFUSED, true},
+        {ERR_TIMED_OUT, true},
+        {ERR_CONNECTION_TIMED_OUT, true},
+        {ERR_NAME_NOT_RESOLVED, true},
+        {ERR_NAME_RESOLUTION_FAILED, true},
+        {ERR_NETWORK_CHANGED, true},
+        {ERR_INTERNET_DISCONNECTED, true},
+        {ERR_CONNECTION_RESET, true},
+        {ERR_PROXY_CONNECTION_FAILED, true},
+        {ERR_ABORTED, false},
+        {ERR_FILE_NOT_FOUND, false},
+        {ERR_EMPTY_RESPONSE, false},
+        {ERR_CERT_AUTHORITY_INVALID, false},
+        {ERR_CERT_COMMON_NAME_INVALID, false},
+        {ERR_SSL_PROTOCOL_ERROR, false},
+        {ERR_INVALID_URL, false},
+        {ERR_UNSAFE_PORT, false},
+        {404, false},
+        {500, false},
     };
     for (const auto& row : rows)
         EXPECT_EQ(IsNetworkFailure(row.code), row.retried) << row.code;
 }
 
 TEST(PageStoppedPageTest, NamesTheAddressMaskedAndEscapedHowItEndedAndWhatFollows) {
-    const std::string page =
-        PageStoppedPage("http://127.0.0.1/?user=a&pw=s3cret&q=<i>\"x\"", TS_PROCESS_WAS_KILLED, 9,
-                        true);
+    const std::string page = PageStoppedPage("http://127.0.0.1/?user=a&pw=s3cret&q=<i>\"x\"",
+                                             TS_PROCESS_WAS_KILLED, 9, true);
     EXPECT_EQ(page,
               "<html><body bgcolor=\"white\"><h2>The page stopped at URL "
               "http://127.0.0.1/?user=a&amp;pw=********&amp;q=&lt;i&gt;&quot;x&quot;: its process "
@@ -94,7 +103,8 @@ TEST(PageStoppedPageTest, NamesTheAddressMaskedAndEscapedHowItEndedAndWhatFollow
     for (const auto& row : rows) {
         const std::string stays = PageStoppedPage("file:///a", row.status, -1, false);
         EXPECT_NE(stays.find(row.words), std::string::npos) << stays;
-        EXPECT_NE(stays.find("Choose Refresh from the context menu or press F5"), std::string::npos);
+        EXPECT_NE(stays.find("Choose Refresh from the context menu or press F5"),
+                  std::string::npos);
     }
 }
 
@@ -109,9 +119,8 @@ protected:
     void SetUp() override {
         fake::State().Reset();
         client->SetClock([this] { return now; });
-        client->SetConnectivityProbe([this](std::function<void(bool)> answer) {
-            probes.push_back(std::move(answer));
-        });
+        client->SetConnectivityProbe(
+            [this](std::function<void(bool)> answer) { probes.push_back(std::move(answer)); });
     }
     void TearDown() override {
         for (auto& b : created)
@@ -132,7 +141,9 @@ protected:
         client->OnLoadingStateChange(b.get(), true, false, false);
         client->OnLoadStart(b.get(), b->frame.get());
     }
-    void Idle(CefRefPtr<FakeBrowser> b) { client->OnLoadingStateChange(b.get(), false, false, false); }
+    void Idle(CefRefPtr<FakeBrowser> b) {
+        client->OnLoadingStateChange(b.get(), false, false, false);
+    }
     // A page arrives at url.
     void Arrive(CefRefPtr<FakeBrowser> b, const std::string& url) {
         Begin(b);
@@ -151,8 +162,7 @@ protected:
     // A load of url fails with code, and the client's error page shows.
     void Fail(CefRefPtr<FakeBrowser> b, const std::string& url, int code) {
         Begin(b);
-        client->OnLoadError(b.get(), b->frame.get(), static_cast<ErrorCode>(code), "net::ERR",
-                            url);
+        client->OnLoadError(b.get(), b->frame.get(), static_cast<ErrorCode>(code), "net::ERR", url);
         ShowOwnPage(b);
     }
     // The test's clock moves on by d; the runtime's delayed tasks due by then run.

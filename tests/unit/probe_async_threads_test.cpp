@@ -31,8 +31,7 @@ public:
                     socket->write("HTTP/1.0 200 OK\r\nContent-Length: 0\r\n\r\n");
                     socket->disconnectFromHost();
                 });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket,
-                                 &QObject::deleteLater);
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
             }
         });
     }
