@@ -2,11 +2,14 @@
 
 #include "app/RuntimeSettings.h"
 #include "browser/SimpleApp.h"
+#include "platform/FolderLock.h"
 #include "platform/System.h"
 #include "res/Resource.h"
 #include "skin/SkinImageStore.h"
 
 CTesseraApp::CTesseraApp() : CWinAppEx(TRUE) {}
+
+CTesseraApp::~CTesseraApp() = default;
 
 BOOL CTesseraApp::InitInstance() {
     RegisterResources();
@@ -40,6 +43,8 @@ BOOL CTesseraApp::InitInstance() {
 
     CefSettings settings;
     FillRuntimeSettings(settings, GetSystemDefaultLangID());
+    if (!ClaimStorageFolder(settings.cache_path.ToString16()))
+        return FALSE;
     CefInitialize(mainArgs, settings, app, nullptr);
 
     return InitMainWindow();
@@ -47,5 +52,7 @@ BOOL CTesseraApp::InitInstance() {
 
 int CTesseraApp::ExitInstance() {
     CSkinImageStore::DestroyInstance();
+    // The engine has written out its storage by now (it stops with the main window).
+    m_storageLock.reset();
     return CWinAppEx::ExitInstance();
 }

@@ -153,7 +153,7 @@ void CWinApp::AddDocTemplate(std::unique_ptr<CDocTemplate> pTemplate) {
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
     for (size_t i = 1; i < m_argv.size(); ++i) {
-        CString param = FromUtf8(m_argv[i]);
+        CString param = FromNativeBytes(m_argv[i]);
         BOOL flag = !param.empty() && (param[0] == u'-' || param[0] == u'/') ? TRUE : FALSE;
         if (flag)
             param.erase(0, 1);

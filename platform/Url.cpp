@@ -2,13 +2,21 @@
 
 #include <QUrl>
 
+#include "platform/System.h"
+
 CString PercentEncode(const CString& text) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdU16String(text)))
+    // The text's bytes, so that a byte of the command line that is not UTF-8 arrives as
+    // that byte.
+    return QString::fromLatin1(QByteArray::fromStdString(ToNativeBytes(text)).toPercentEncoding())
         .toStdU16String();
 }
 
 CString FileUrl(const CString& absolutePath, const CString& query) {
-    QUrl url = QUrl::fromLocalFile(QString::fromStdU16String(absolutePath));
+    // Built from the path's bytes: a byte that is not part of UTF-8 stays one %XX byte,
+    // which the engine turns back into that byte when it opens the file.
+    QByteArray path = QByteArray::fromStdString(ToNativeBytes(absolutePath))
+                          .toPercentEncoding("/!$&'()*+,;=:@");
+    QUrl url = QUrl::fromEncoded("file://" + path, QUrl::StrictMode);
     if (!query.empty())
         url.setQuery(QString::fromStdU16String(query));
     return url.toString(QUrl::FullyEncoded).toStdU16String();

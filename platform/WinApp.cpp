@@ -4,10 +4,13 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QSettings>
 #include <QSocketNotifier>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/DocView.h"
@@ -21,8 +24,16 @@ bool s_oleInitFails = false;
 const std::map<UINT, CString>* s_stringTable = nullptr;
 MessageBoxHook s_messageBoxHook = nullptr;
 int s_signalPipe[2] = {-1, -1};
+volatile sig_atomic_t s_loopStarted = 0;
 
-void OnTerminateSignal(int) {
+void OnTerminateSignal(int sig) {
+    if (!s_loopStarted) {
+        // Start-up is still running and nothing would read the pipe before it ends: end
+        // the process as the signal's default action does.
+        ::signal(sig, SIG_DFL);
+        ::raise(sig);
+        return;
+    }
     char byte = 1;
     (void)!::write(s_signalPipe[1], &byte, 1);
 }
@@ -53,9 +64,35 @@ QString Q(const CString& s) {
     return QString::fromStdU16String(s);
 }
 
-// The settings file: <XDG config>/<registry key>/<application title>.conf.
-QSettings OpenSettings(const CWinApp& app) {
-    return QSettings(Q(app.m_pszRegistryKey), Q(app.m_pszAppName));
+// The user's configuration folder, as bytes: $XDG_CONFIG_HOME, else $HOME/.config.
+std::string ConfigFolder() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && *config)
+        return config;
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return std::string(home) + "/.config";
+    return QFile::encodeName(QDir::homePath()).toStdString() + "/.config";
+}
+
+// The settings file, <config folder>/<registry key>/<application title>.conf, and only that
+// file. Anything but a regular file there (a FIFO would hold the reader until someone
+// writes to it) counts as no file: reads give the defaults and writes are dropped.
+std::unique_ptr<QSettings> OpenSettings(const CWinApp& app) {
+    CString key = app.m_pszRegistryKey.empty() ? u"Unknown Organization" : app.m_pszRegistryKey;
+    CString folder = FromNativeBytes(ConfigFolder()) + u"/" + key;
+    CString file = folder + u"/" + app.m_pszAppName + u".conf";
+    if (!IsRegularFileOrMissing(ToNativeBytes(file)))
+        return nullptr;
+    std::string bytes = ToNativeBytes(folder);
+    if (QFile::encodeName(Q(folder)).toStdString() != bytes) {
+        // A folder name that is not UTF-8 is reached through a descriptor of the folder.
+        folder = MakeFolderForToolkit(folder);
+        if (folder.empty())
+            return nullptr;
+        file = folder + u"/" + app.m_pszAppName + u".conf";
+    }
+    return std::make_unique<QSettings>(Q(file), QSettings::IniFormat);
 }
 
 }  // namespace
@@ -81,7 +118,7 @@ void CWinApp::SetArguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (i > 1)
             m_lpCmdLine += u' ';
-        m_lpCmdLine += FromUtf8(argv[i]);
+        m_lpCmdLine += FromNativeBytes(argv[i]);
     }
     // The command line may carry a password: clear it from the argument memory so that
     // the process list shows only the executable's name.
@@ -101,8 +138,10 @@ int CWinApp::ExitInstance() {
 
 int CWinApp::Run() {
     // A process without a main window has nothing to wait for.
-    if (m_pMainWnd != nullptr)
+    if (m_pMainWnd != nullptr) {
+        s_loopStarted = 1;
         QApplication::exec();
+    }
     return ExitInstance();
 }
 
@@ -120,27 +159,32 @@ void CWinApp::SetRegistryKey(const char16_t* key) {
 void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
     m_nMaxMRU = nMaxMRU;
     m_recentFiles.clear();
-    QSettings settings = OpenSettings(*this);
-    settings.beginGroup(QStringLiteral("Recent File List"));
+    std::unique_ptr<QSettings> settings = OpenSettings(*this);
+    if (!settings)
+        return;
+    settings->beginGroup(QStringLiteral("Recent File List"));
     for (UINT i = 1; i <= nMaxMRU; ++i) {
-        QString file = settings.value(QStringLiteral("File%1").arg(i)).toString();
+        QString file = settings->value(QStringLiteral("File%1").arg(i)).toString();
         if (!file.isEmpty())
             m_recentFiles.push_back(file.toStdU16String());
     }
 }
 
 UINT CWinApp::GetProfileInt(const char16_t* section, const char16_t* entry, int nDefault) {
-    QSettings settings = OpenSettings(*this);
+    std::unique_ptr<QSettings> settings = OpenSettings(*this);
     bool ok = false;
-    int value = settings.value(Q(section) + QLatin1Char('/') + Q(entry)).toInt(&ok);
+    int value =
+        settings ? settings->value(Q(section) + QLatin1Char('/') + Q(entry)).toInt(&ok) : 0;
     return static_cast<UINT>(ok ? value : nDefault);
 }
 
 BOOL CWinApp::WriteProfileInt(const char16_t* section, const char16_t* entry, int nValue) {
-    QSettings settings = OpenSettings(*this);
-    settings.setValue(Q(section) + QLatin1Char('/') + Q(entry), nValue);
-    settings.sync();
-    return settings.status() == QSettings::NoError ? TRUE : FALSE;
+    std::unique_ptr<QSettings> settings = OpenSettings(*this);
+    if (!settings)
+        return FALSE;
+    settings->setValue(Q(section) + QLatin1Char('/') + Q(entry), nValue);
+    settings->sync();
+    return settings->status() == QSettings::NoError ? TRUE : FALSE;
 }
 
 int CWinAppEx::GetInt(const char16_t* entry, int nDefault) {

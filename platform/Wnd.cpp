@@ -500,6 +500,13 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
             m_hWnd->showMinimized();
             break;
         case SW_RESTORE:
+            if (m_hWnd->isMinimized()) {
+                // Back to the state before it was minimized: a maximized window stays so.
+                m_hWnd->setWindowState(m_hWnd->windowState() & ~Qt::WindowMinimized);
+                m_hWnd->show();
+                break;
+            }
+            [[fallthrough]];
         case SW_SHOWNORMAL:
             m_hWnd->showNormal();
             if (std::exchange(m_bFirstRestorePending, false) && !m_rcNormalPosition.IsRectEmpty())
@@ -511,6 +518,14 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
             break;
     }
     return wasVisible;
+}
+
+BOOL CWnd::SetForegroundWindow() {
+    if (!m_hWnd)
+        return FALSE;
+    m_hWnd->raise();
+    m_hWnd->activateWindow();
+    return TRUE;
 }
 
 BOOL CWnd::IsZoomed() const {

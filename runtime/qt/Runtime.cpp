@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QLoggingCategory>
@@ -12,6 +11,7 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
+#include "platform/System.h"
 #include "runtime/cef_app.h"
 #include "runtime/cef_task.h"
 #include "runtime/qt/Browser.h"
@@ -24,21 +24,6 @@ namespace cefqt {
 RuntimeState& State() {
     static RuntimeState state;
     return state;
-}
-
-QUrl UrlFromString(const QString& address) {
-    QUrl url(address, QUrl::StrictMode);
-    if (url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1)
-        return url;
-    if (address.startsWith(QLatin1Char('/'))) {
-        // A local path; the text after the first '?' is the query.
-        qsizetype q = address.indexOf(QLatin1Char('?'));
-        QUrl file = QUrl::fromLocalFile(q < 0 ? address : address.left(q));
-        if (q >= 0)
-            file.setQuery(address.mid(q + 1));
-        return file;
-    }
-    return QUrl::fromUserInput(address);
 }
 
 namespace {
@@ -65,10 +50,11 @@ void AppendChromiumFlag(const QByteArray& flag) {
 }
 
 // A named profile keeps its storage on disk under the cache folder; where that folder
-// cannot be made the profile stays in memory, so pages still show.
-QWebEngineProfile* CreateProfile(const QString& cachePath) {
-    QString root = QDir::current().absoluteFilePath(cachePath);
-    bool usable = QDir().mkpath(root) && QFileInfo(root).isWritable();
+// cannot be made the profile stays in memory, so pages still show. A relative folder is
+// found from the working directory's own bytes, whatever they are.
+QWebEngineProfile* CreateProfile(const CString& cachePath) {
+    QString root = QString::fromStdU16String(MakeFolderForToolkit(AbsolutePath(cachePath)));
+    bool usable = !root.isEmpty() && QFileInfo(root).isWritable();
     if (!usable)
         return new QWebEngineProfile();
     auto* profile = new QWebEngineProfile(QStringLiteral("Default"));
@@ -118,8 +104,8 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
     if ((bg >> 24) != 0)
         state.background = QColor((bg >> 16) & 0xFF, (bg >> 8) & 0xFF, bg & 0xFF);
 
-    QString cachePath = Q(settings.cache_path);
-    state.profile = cachePath.isEmpty() ? new QWebEngineProfile() : CreateProfile(cachePath);
+    CString cachePath = settings.cache_path.ToString16();
+    state.profile = cachePath.empty() ? new QWebEngineProfile() : CreateProfile(cachePath);
     if (!locale.isEmpty())
         state.profile->setHttpAcceptLanguage(locale);
     QWebEngineSettings* web = state.profile->settings();
