@@ -65,6 +65,31 @@ TEST(StartAddress, LocalPagesAreFileAddressesInTheWorkingDirectory) {
     EXPECT_TRUE(odd.query().isEmpty());
 }
 
+TEST(StartAddress, PathsAndArgumentsKeepTheirBytes) {
+    // Bytes that are not UTF-8 survive the trip through the wide strings one by one; UTF-8
+    // reads as its characters.
+    const std::string bytes[] = {
+        "plain",        "j\xc3\xbcrgen",     "caf\xe9",           "\xc3",  // cut off
+        "\xc0\xaf",     "\xed\xa0\x80",       "\xf4\x90\x80\x80",   "\x80\xbf",
+        "\xf0\x9f\x98\x80", "a\xff\xf0\x9f\x98\x80" "b", "\xe2\x82",
+    };
+    for (const std::string& b : bytes) {
+        CString wide = FromNativeBytes(b);
+        EXPECT_EQ(ToNativeBytes(wide), b) << b;
+        QByteArray utf8 = QByteArray::fromStdString(b);
+        if (QString::fromUtf8(utf8).toUtf8() == utf8) {
+            EXPECT_EQ(wide, QString::fromUtf8(utf8).toStdU16String()) << b;
+        }
+    }
+    EXPECT_EQ(FromNativeBytes("caf\xe9"), u"caf\xdce9");
+
+    // A working directory named with a Latin-1 byte, and a command line typed in Latin-1.
+    EXPECT_EQ(LocalStartAddress(FromNativeBytes("/tmp/caf\xe9"), TRUE),
+              u"file:///tmp/caf%E9/request.html");
+    EXPECT_EQ(PortalStartAddress(kSettings, SplitCommandLine(FromNativeBytes("j\xfcrgen&p\xe4ss"))),
+              u"https://portal.test/?user=j%FCrgen&pw=p%E4ss");
+}
+
 TEST(StartAddress, AboutPageUsesTheSameSchemeAndHost) {
     EXPECT_EQ(AboutAddress(kSettings), u"https://portal.test/about/index.htm?v3.7.1.1607051743");
     DeploymentSettings plain = kSettings;
