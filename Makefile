@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 
-.PHONY: run test build deps bench clean
+.PHONY: run test build deps bench fuzz clean
 
 deps:
 	@scripts/deps.sh
@@ -20,5 +20,9 @@ test: deps
 bench: build
 	bench/run.sh $(BUILD)
 
+# Every fuzz target for FUZZ_SECONDS (default 300) each.
+fuzz: deps
+	scripts/fuzz.sh $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz
