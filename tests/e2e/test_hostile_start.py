@@ -119,10 +119,12 @@ class HostileStartTest(DisplayTestCase):
     def wait_loads(self, count, timeout=20):
         return wait_until(lambda: len(self.server.seen("/loaded")) >= count, timeout)
 
-    def files_containing(self, text, *folders):
+    def files_containing(self, text, *places):
+        """The regular files under the places (folders or files) whose bytes hold text."""
         found = []
-        for folder in folders:
-            for dirpath, _, names in os.walk(folder):
+        for place in places:
+            walk = os.walk(place) if os.path.isdir(place) else [(os.path.dirname(place), [], [os.path.basename(place)])]
+            for dirpath, _, names in walk:
                 for name in names:
                     path = os.path.join(dirpath, name)
                     try:
@@ -136,15 +138,18 @@ class HostileStartTest(DisplayTestCase):
         return found
 
     def test_a_second_start_in_the_same_folder_raises_the_first_and_exits_0(self):
+        # Both starts sign in: neither password may reach what the lock writes or sends.
+        self.server.route("/", reporting_page(self.server, "loaded", "return 'portal';"))
+        portal = {"TESSERA_PORTAL_HOST": "127.0.0.1:%d" % self.server.port, "TESSERA_PORTAL_SCHEME": "http"}
         cwd = self.page_dir()
-        first = self.start(cwd)
+        first = self.start(cwd, "alice&first-secret", env=portal)
         self.assertTrue(self.wait_loads(1), first.log())
         window = wait_until(first.window_ids, 10)
         self.assertTrue(window, first.log())
         self.display.run(["xdotool", "windowminimize", str(window[0])])
         self.assertTrue(wait_until(lambda: not first.window_ids(), 10), "the window did not minimize")
 
-        second = self.start(cwd, "bob&second-secret")
+        second = self.start(cwd, "bob&second-secret", env=portal)
         self.assertEqual(second.wait(20), 0, second.log())
         self.assertIn("already running", second.log())
         self.assertTrue(wait_until(lambda: first.window_ids() == window, 10), "the first window stayed minimized")
@@ -152,9 +157,13 @@ class HostileStartTest(DisplayTestCase):
         self.assertTrue(wait_until(lambda: active() == str(window[0]), 10), "the first window is not active")
         self.assertIsNone(first.proc.poll())
         self.assertEqual(len(self.server.seen("/loaded")), 1, "the second start loaded a page")
-        # The second start's password reached no file and no request.
+
+        self.assertNotIn("second-secret", second.log())
         self.assertEqual(self.files_containing("second-secret", cwd, self.root), [])
         self.assertFalse([r for r in self.server.requests if "second-secret" in r])
+        lock = os.path.join(cwd, b"cache", b"instance.lock")
+        self.assertTrue(os.path.isfile(lock))
+        self.assertEqual(self.files_containing("first-secret", lock, self.env["XDG_RUNTIME_DIR"]), [])
 
         first.terminate()
         self.assertEqual(first.wait(10), 0, first.log())
