@@ -1,5 +1,6 @@
 #include "app/TesseraApp.h"
 
+#include "app/Folders.h"
 #include "app/RuntimeSettings.h"
 #include "browser/SimpleApp.h"
 #include "platform/FolderLock.h"
@@ -32,8 +33,9 @@ BOOL CTesseraApp::InitInstance() {
     InitContextMenuManager();
     InitKeyboardManager();
 
-    CString skinPath = GetModuleDirectory() + u"Skins/Default/";
-    CSkinImageStore::GetInstance()->SetSkinPath(skinPath);
+    FolderChoice skin = ChooseSkinFolder(GetModuleDirectory());
+    ReportFolderWarning(skin);
+    CSkinImageStore::GetInstance()->SetSkinPath(skin.folder);
 
     CefMainArgs mainArgs(m_argv);
     CefRefPtr<SimpleApp> app(new SimpleApp);

@@ -8,14 +8,21 @@ three 20 x 22 frames side by side (normal, hover, pressed). The BMP strips carry
 caption's own pixels behind the glyph, so they sit seamlessly on the caption; Button.png
 has alpha.
 
+The window's icon res/tessera.png is the application icon dist/example.orvane.Tessera.svg
+rendered at 64 x 64 (rsvg-convert, from librsvg2-bin).
+
 Run: python3 scripts/make_default_skin.py
 """
 import math
 import os
 import struct
+import subprocess
 import zlib
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "res", "Skins", "Default")
+TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+ROOT = os.path.join(TOP, "res", "Skins", "Default")
+ICON_SVG = os.path.join(TOP, "dist", "example.orvane.Tessera.svg")
+WINDOW_ICON = os.path.join(TOP, "res", "tessera.png")
 
 W, H = 400, 300  # template size
 T, B = 38, 3  # caption height, border width
@@ -190,6 +197,7 @@ def main():
     write_bmp(os.path.join(ROOT, "dialog", "dlg_close_btn.bmp"),
               button_strip(glyph_close, CLOSE_HOVER, CLOSE_PRESSED, False))
     write_png(os.path.join(ROOT, "Button.png"), button_strip(glyph_about, HOVER, PRESSED, True))
+    subprocess.run(["rsvg-convert", "-w", "64", "-h", "64", "-o", WINDOW_ICON, ICON_SVG], check=True)
 
 
 if __name__ == "__main__":

@@ -132,11 +132,14 @@ class MainWindowTest(DisplayTestCase):
         offline.terminate()
         offline.wait(10)
 
-    def test_root_working_directory_gives_a_proper_file_address(self):
-        client = self.start(cwd="/")
+    def test_root_working_directory_without_local_pages_uses_the_data_folder(self):
+        # "/" holds no local page: the client works in its per-user data folder.
+        home = tempfile.mkdtemp(prefix="tessera-home-")
+        self.addCleanup(shutil.rmtree, home, True)
+        client = self.start(cwd="/", env={"HOME": home, "XDG_DATA_HOME": ""})
         targets = wait_until(lambda: [t for t in devtools_targets(self.debug_port) if t.get("type") == "page"], 20)
         self.assertTrue(targets, client.log())
-        self.assertEqual(targets[0]["url"], "file:///request.html")
+        self.assertEqual(targets[0]["url"], "file://%s/.local/share/tessera/request.html" % home)
         self.close_cleanly(client)
 
     # --- the window ---------------------------------------------------------------------
@@ -224,13 +227,14 @@ class MainWindowTest(DisplayTestCase):
             client.terminate()
             self.assertEqual(client.wait(10), 0, label)
 
-    def test_unwritable_working_directory_still_shows_the_page(self):
-        # /proc takes no new folders, not even from root: no cache can be made there.
-        client = self.start(cwd="/proc")
+    def test_a_cache_folder_that_cannot_be_made_still_shows_the_page(self):
+        # A file where the cache folder would go (permissions do not stop root).
+        open(os.path.join(self.cwd, "cache"), "w").close()
+        client = self.start()
         targets = wait_until(lambda: [t for t in devtools_targets(self.debug_port) if t.get("type") == "page"], 20)
         self.assertTrue(targets, client.log())
-        self.assertEqual(targets[0]["url"], "file:///proc/request.html")
-        self.assertFalse(os.path.exists("/proc/cache"))
+        self.assertEqual(targets[0]["url"], "file://%s/request.html" % self.cwd)
+        self.assertTrue(os.path.isfile(os.path.join(self.cwd, "cache")))
         self.close_cleanly(client)
 
     # --- printing and fullscreen ----------------------------------------------------------
