@@ -31,7 +31,8 @@ BOOL CTesseraApp::ClaimStorageFolder(const CString& cachePath) {
     }
     std::string name = PrintablePath(folder);
     if (CFolderLock::AskHolderToActivate(folder, kActivateTimeoutMs)) {
-        std::fprintf(stderr, "%s: already running with the storage folder %s; brought it to the front\n",
+        std::fprintf(stderr,
+                     "%s: already running with the storage folder %s; brought it to the front\n",
                      program_invocation_short_name, name.c_str());
         m_nExitCode = 0;
     } else {

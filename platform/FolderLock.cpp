@@ -59,10 +59,10 @@ QString SocketPath(const std::string& folderBytes, const FolderHandle& folder) {
                                    : QByteArray::fromStdString(folderBytes);
         QByteArray digest =
             QCryptographicHash::hash(canonical, QCryptographicHash::Sha256).toHex().left(32);
-        QString path = QFile::decodeName(runtime) + QStringLiteral("/%1-%2.socket")
-                                                         .arg(QLatin1String(
-                                                             program_invocation_short_name))
-                                                         .arg(QLatin1String(digest));
+        QString path =
+            QFile::decodeName(runtime) + QStringLiteral("/%1-%2.socket")
+                                             .arg(QLatin1String(program_invocation_short_name))
+                                             .arg(QLatin1String(digest));
         if (QFile::encodeName(path).size() < 100)
             return path;
     }

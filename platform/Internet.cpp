@@ -17,7 +17,8 @@ namespace {
 // The proxy the system's settings name for the address (the environment's http_proxy and
 // no_proxy, the desktop's settings), as the engine's pages go through it too.
 QNetworkProxy SystemProxyFor(const QUrl& url) {
-    QList<QNetworkProxy> proxies = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
+    QList<QNetworkProxy> proxies =
+        QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
     return proxies.isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy) : proxies.first();
 }
 

@@ -26,32 +26,16 @@ namespace {
 
 constexpr char16_t kEscapedByteBase = 0xDC00;  // U+DC80..U+DCFF carry the bytes 0x80..0xFF
 
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // Length of the UTF-8 sequence at the start of bytes and its code point; 0 when the
 // bytes there are not UTF-8 (a stray continuation byte, a cut-off sequence, an overlong
 // form, a surrogate, a value past U+10FFFF).
 size_t DecodeUtf8(std::string_view bytes, char32_t* code) {
     auto b = static_cast<unsigned char>(bytes[0]);
-    size_t len = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3
-                                 : b >= 0xF0 && b <= 0xF4                ? 4
-                                                                         : 0;
+    size_t len = b < 0x80                 ? 1
+                 : b >= 0xC2 && b <= 0xDF ? 2
+                 : b >= 0xE0 && b <= 0xEF ? 3
+                 : b >= 0xF0 && b <= 0xF4 ? 4
+                                          : 0;
     if (len == 0 || len > bytes.size())
         return 0;
     char32_t c = len == 1 ? b : len == 2 ? b & 0x1F : len == 3 ? b & 0x0F : b & 0x07;
@@ -115,20 +99,28 @@ CString FromNativeBytes(std::string_view bytes) {
 }
 
 std::string ToNativeBytes(const CString& s) {
+    // Runs of text as UTF-8; each unit that carries a byte as that byte.
     std::string out;
     out.reserve(s.size());
+    size_t run = 0;
+    auto flushRun = [&](size_t end) {
+        out +=
+            QStringView(s.data() + run, static_cast<qsizetype>(end - run)).toUtf8().toStdString();
+    };
     for (size_t i = 0; i < s.size(); ++i) {
-        char32_t c = s[i];
-        bool high = c >= 0xD800 && c <= 0xDBFF;
+        // The second half of a surrogate pair may lie in the same range: the pair is text.
+        bool high = s[i] >= 0xD800 && s[i] <= 0xDBFF;
         if (high && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-            AppendUtf8(out, 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00));
             ++i;
-        } else if (c >= 0xDC80 && c <= 0xDCFF) {
-            out += static_cast<char>(c - kEscapedByteBase);
-        } else {
-            AppendUtf8(out, c >= 0xD800 && c <= 0xDFFF ? char32_t(0xFFFD) : c);
+            continue;
+        }
+        if (s[i] >= 0xDC80 && s[i] <= 0xDCFF) {
+            flushRun(i);
+            out += static_cast<char>(s[i] - kEscapedByteBase);
+            run = i + 1;
         }
     }
+    flushRun(s.size());
     return out;
 }
 

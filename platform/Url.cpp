@@ -14,8 +14,8 @@ CString PercentEncode(const CString& text) {
 CString FileUrl(const CString& absolutePath, const CString& query) {
     // Built from the path's bytes: a byte that is not part of UTF-8 stays one %XX byte,
     // which the engine turns back into that byte when it opens the file.
-    QByteArray path = QByteArray::fromStdString(ToNativeBytes(absolutePath))
-                          .toPercentEncoding("/!$&'()*+,;=:@");
+    QByteArray path =
+        QByteArray::fromStdString(ToNativeBytes(absolutePath)).toPercentEncoding("/!$&'()*+,;=:@");
     QUrl url = QUrl::fromEncoded("file://" + path, QUrl::StrictMode);
     if (!query.empty())
         url.setQuery(QString::fromStdU16String(query));

@@ -173,8 +173,7 @@ void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
 UINT CWinApp::GetProfileInt(const char16_t* section, const char16_t* entry, int nDefault) {
     std::unique_ptr<QSettings> settings = OpenSettings(*this);
     bool ok = false;
-    int value =
-        settings ? settings->value(Q(section) + QLatin1Char('/') + Q(entry)).toInt(&ok) : 0;
+    int value = settings ? settings->value(Q(section) + QLatin1Char('/') + Q(entry)).toInt(&ok) : 0;
     return static_cast<UINT>(ok ? value : nDefault);
 }
 

@@ -2,8 +2,8 @@
 // reports them (UTF-16, lone surrogates included): read as a browser reads it, the page is
 // always the same elements with the same one attribute, and the address and the text
 // appear in it only as text.
-#include <cstdint>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -93,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string page = LoadErrorPage(url8, text8, code);
 
     std::vector<Token> tokens = Tokenize(page);
-    const char* kMarkup[] = {"<html>", "<body bgcolor=\"white\">", "<h2>", nullptr,
-                             "</h2>", "</body>", "</html>"};
+    const char* kMarkup[] = {
+        "<html>", "<body bgcolor=\"white\">", "<h2>", nullptr, "</h2>", "</body>", "</html>"};
     FUZZ_CHECK(tokens.size() == 7);
     for (size_t i = 0; i < tokens.size(); ++i) {
         FUZZ_CHECK(tokens[i].tag == (kMarkup[i] != nullptr));

@@ -13,8 +13,8 @@
 
 namespace {
 
-const std::set<std::string> kTags = {"ar", "zh-TW", "da", "de",    "en-US", "es",
-                                     "fr", "it",    "ja", "ko",    "zh-CN", "pt"};
+const std::set<std::string> kTags = {"ar", "zh-TW", "da", "de", "en-US", "es",
+                                     "fr", "it",    "ja", "ko", "zh-CN", "pt"};
 
 // language[_territory][@modifier] without its .codeset.
 std::string WithoutCodeset(const std::string& locale) {

@@ -101,8 +101,9 @@ TEST_F(FolderLockTest, ALeftoverOfAnEndedProcessIsTakenOver) {
 TEST_F(FolderLockTest, NoLockWhereNoneCanBeKept) {
     std::ofstream(dir.path().toStdString() + "/file") << "x";
     CFolderLock underAFile;
-    EXPECT_EQ(underAFile.Acquire(FromNativeBytes(dir.path().toStdString() + "/file/cache"), nullptr),
-              CFolderLock::Unavailable);
+    EXPECT_EQ(
+        underAFile.Acquire(FromNativeBytes(dir.path().toStdString() + "/file/cache"), nullptr),
+        CFolderLock::Unavailable);
 
     ::mkdir(folder.c_str(), 0700);
     ASSERT_EQ(::mkfifo((folder + "/instance.lock").c_str(), 0600), 0);

@@ -69,9 +69,20 @@ TEST(StartAddress, PathsAndArgumentsKeepTheirBytes) {
     // Bytes that are not UTF-8 survive the trip through the wide strings one by one; UTF-8
     // reads as its characters.
     const std::string bytes[] = {
-        "plain",        "j\xc3\xbcrgen",     "caf\xe9",           "\xc3",  // cut off
-        "\xc0\xaf",     "\xed\xa0\x80",       "\xf4\x90\x80\x80",   "\x80\xbf",
-        "\xf0\x9f\x98\x80", "a\xff\xf0\x9f\x98\x80" "b", "\xe2\x82",
+        "plain",
+        "j\xc3\xbcrgen",     // UTF-8
+        "caf\xe9",           // Latin-1
+        "\xc3",              // a sequence cut off
+        "\xe2\x82",          // the same, longer
+        "\xc0\xaf",          // an overlong form
+        "\xed\xa0\x80",      // a surrogate
+        "\xf4\x90\x80\x80",  // past U+10FFFF
+        "\x80\xbf",          // continuation bytes alone
+        "\xf0\x9f\x98\x80",  // four bytes
+        "\xf0\x90\x82\x80",  // four bytes whose second UTF-16 half looks like a carried byte
+        // mixed:
+        "a\xff\xf0\x9f\x98\x80"
+        "b",
     };
     for (const std::string& b : bytes) {
         CString wide = FromNativeBytes(b);
