@@ -1,5 +1,6 @@
 // One client per storage folder: the engine's storage cannot be shared between two
 // clients, so a second start in the same folder hands over to the first.
+#include <cerrno>  // program_invocation_short_name
 #include <cstdio>
 
 #include "app/TesseraApp.h"

@@ -10,6 +10,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <cerrno>  // program_invocation_short_name
 #include <climits>
 #include <cstdlib>
 
@@ -101,7 +102,7 @@ CFolderLock::~CFolderLock() = default;
 
 CFolderLock::Result CFolderLock::Acquire(const CString& folder, std::function<void()> onActivate) {
     m_state.reset();
-    if (MakeFolderForToolkit(folder).empty())
+    if (MakeFolderForToolkit(folder).empty())  // made where missing
         return Unavailable;
     std::string bytes = ToNativeBytes(folder);
     auto state = std::make_unique<State>(bytes);

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include <QString>
-#include <cerrno>
+#include <cerrno>  // program_invocation_short_name
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
