@@ -5,12 +5,20 @@
 #include "browser/SimpleApp.h"
 #include "platform/FolderLock.h"
 #include "platform/System.h"
+#include "platform/Wnd.h"
 #include "res/Resource.h"
 #include "skin/SkinImageStore.h"
 
 CTesseraApp::CTesseraApp() : CWinAppEx(TRUE) {}
 
 CTesseraApp::~CTesseraApp() = default;
+
+BOOL CTesseraApp::InitApplication() {
+    // The command line may carry a password: it leaves the argument memory at once, so the
+    // process list shows only the executable's name.
+    ClearArgumentMemory();
+    return CWinAppEx::InitApplication();
+}
 
 BOOL CTesseraApp::InitInstance() {
     RegisterResources();
@@ -50,6 +58,15 @@ BOOL CTesseraApp::InitInstance() {
     CefInitialize(mainArgs, settings, app, nullptr);
 
     return InitMainWindow();
+}
+
+void CTesseraApp::OnTerminateSignal() {
+    // A signal to end closes the main window as the user would, so the engine shuts down in
+    // order and its storage is written out.
+    if (m_pMainWnd != nullptr)
+        m_pMainWnd->PostMessage(WM_CLOSE);
+    else
+        CWinAppEx::OnTerminateSignal();
 }
 
 int CTesseraApp::ExitInstance() {

@@ -14,10 +14,12 @@ public:
     CTesseraApp();
     ~CTesseraApp() override;
 
+    BOOL InitApplication() override;
     BOOL InitInstance() override;
     int ExitInstance() override;
     void PreLoadState() override;
     BOOL OnCmdMsg(UINT nID) override;
+    void OnTerminateSignal() override;
     void OnAppAbout();
 
     // The chosen application look (command ids 210 to 218).

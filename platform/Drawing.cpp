@@ -16,8 +16,17 @@
 #include <cmath>
 #include <map>
 
+#include "platform/QtString.h"
 #include "platform/System.h"
 #include "platform/Wnd.h"
+
+namespace {
+
+QRect QtRect(const RECT& r) {
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+}  // namespace
 
 namespace Drawing {
 
@@ -26,10 +35,6 @@ namespace {
 ImageFileObserver s_imageFileObserver = nullptr;
 int s_liveImages = 0;
 
-QRect QtRect(const RECT& r) {
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-
 // True when (x, y, w, h) is a non-empty rectangle wholly inside the image.
 bool SourceInside(const QImage& image, double x, double y, double w, double h) {
     return w > 0 && h > 0 && x >= 0 && y >= 0 && x + w <= image.width() && y + h <= image.height();
@@ -37,7 +42,7 @@ bool SourceInside(const QImage& image, double x, double y, double w, double h) {
 
 QFont QtFont(const Font& font) {
     InstallFontSubstitutions();
-    QFont f(QString::fromStdU16String(font.GetFamily()));
+    QFont f(ToQString(font.GetFamily()));
     double pixels = font.GetSize();
     // Points at the platform's 96 pixels per inch.
     if (font.GetUnit() == UnitPoint)
@@ -158,9 +163,8 @@ Bitmap::Bitmap(const CString& filename) {
     // The name's suffix names the format, as when the reader opens a file itself.
     CString name = filename.substr(filename.rfind(u'/') + 1);
     size_t dot = name.rfind(u'.');
-    QByteArray format = dot == CString::npos
-                            ? QByteArray()
-                            : QString::fromStdU16String(name.substr(dot + 1)).toLatin1().toLower();
+    QByteArray format =
+        dot == CString::npos ? QByteArray() : ToQString(name.substr(dot + 1)).toLatin1().toLower();
     QImageReader reader(&file, format);
     QImage pixels;
     if (!reader.read(&pixels) || pixels.isNull()) {
@@ -276,7 +280,7 @@ Status PainterGraphics::DrawString(const CString& text, const Font& font, const 
     m_painter.setPen(QColor::fromRgba(brush.GetColor()));
     m_painter.drawText(
         QRectF(layout.X, layout.Y, std::max(0.0f, layout.Width), std::max(0.0f, layout.Height)),
-        flags, QString::fromStdU16String(text));
+        flags, ToQString(text));
     m_painter.restore();
     return Ok;
 }
@@ -415,10 +419,6 @@ std::vector<RecordingGraphics::Call> RecordingGraphics::Of(Kind kind) const {
 
 namespace {
 
-QRect QtRectOf(const RECT& r) {
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-
 struct PaintTarget {
     Drawing::Graphics* graphics;
     CRect clipBox;
@@ -502,9 +502,9 @@ int CDC::SelectClipRgn(std::nullptr_t) {
 }
 
 int CDC::GetClipBox(RECT* lpRect) const {
-    QRegion area(QtRectOf(m_rcClipBox));
+    QRegion area(QtRect(m_rcClipBox));
     for (const CRect& r : m_excluded)
-        area -= QRegion(QtRectOf(r));
+        area -= QRegion(QtRect(r));
     const QRect box = area.boundingRect();
     *lpRect =
         box.isEmpty() ? CRect() : CRect(box.left(), box.top(), box.right() + 1, box.bottom() + 1);

@@ -12,6 +12,8 @@
 #include <atomic>
 #include <memory>
 
+#include "platform/QtString.h"
+
 namespace {
 
 // The proxy the system's settings name for the address (the environment's http_proxy and
@@ -62,7 +64,7 @@ bool AnswersHttp(const QUrl& url, QDeadlineTimer deadline) {
 
 BOOL InternetCheckConnection(const CString& url, DWORD /*dwFlags*/, DWORD /*dwReserved*/,
                              int timeoutMs) {
-    QUrl address(QString::fromStdU16String(url), QUrl::StrictMode);
+    QUrl address(ToQString(url), QUrl::StrictMode);
     QString scheme = address.scheme();
     if (!address.isValid() || address.host().isEmpty() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https")))

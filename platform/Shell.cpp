@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/QtString.h"
 #include "platform/System.h"
 
 namespace fs = std::filesystem;
@@ -113,5 +114,5 @@ BOOL SetCurrentDirectory(const CString& path, std::string* error) {
 void SetCurrentProcessExplicitAppUserModelID(const CString& appId) {
     // Kept by the toolkit before its application object exists; Wayland's app id and the
     // X11 desktop-file hint of each window come from it.
-    QGuiApplication::setDesktopFileName(QString::fromStdU16String(appId));
+    QGuiApplication::setDesktopFileName(ToQString(appId));
 }

@@ -1,9 +1,12 @@
 #include "platform/System.h"
+#include "platform/QtString.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QString>
 #include <cerrno>  // program_invocation_short_name
 #include <cstdio>
@@ -15,11 +18,11 @@
 #include <string_view>
 
 std::string ToUtf8(const CString& s) {
-    return QString::fromStdU16String(s).toStdString();
+    return ToQString(s).toStdString();
 }
 
 CString FromUtf8(const std::string& s) {
-    return QString::fromStdString(s).toStdU16String();
+    return ToU16String(QString::fromStdString(s));
 }
 
 namespace {
@@ -302,4 +305,14 @@ int GetSystemMetrics(int index) {
         default:
             return 0;
     }
+}
+
+BOOL SystemParametersInfo(UINT uiAction, UINT /*uiParam*/, void* pvParam, UINT /*fWinIni*/) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (uiAction != SPI_GETWORKAREA || pvParam == nullptr || screen == nullptr)
+        return FALSE;
+    const QRect area = screen->availableGeometry();
+    *static_cast<RECT*>(pvParam) =
+        CRect(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
+    return TRUE;
 }

@@ -1,4 +1,5 @@
 #include "platform/Url.h"
+#include "platform/QtString.h"
 
 #include <QUrl>
 
@@ -7,8 +8,8 @@
 CString PercentEncode(const CString& text) {
     // The text's bytes, so that a byte of the command line that is not UTF-8 arrives as
     // that byte.
-    return QString::fromLatin1(QByteArray::fromStdString(ToNativeBytes(text)).toPercentEncoding())
-        .toStdU16String();
+    return ToU16String(
+        QString::fromLatin1(QByteArray::fromStdString(ToNativeBytes(text)).toPercentEncoding()));
 }
 
 CString FileUrl(const CString& absolutePath, const CString& query) {
@@ -18,8 +19,8 @@ CString FileUrl(const CString& absolutePath, const CString& query) {
         QByteArray::fromStdString(ToNativeBytes(absolutePath)).toPercentEncoding("/!$&'()*+,;=:@");
     QUrl url = QUrl::fromEncoded("file://" + path, QUrl::StrictMode);
     if (!query.empty())
-        url.setQuery(QString::fromStdU16String(query));
-    return url.toString(QUrl::FullyEncoded).toStdU16String();
+        url.setQuery(ToQString(query));
+    return ToU16String(url.toString(QUrl::FullyEncoded));
 }
 
 CString JoinPath(const CString& directory, const CString& name) {

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "platform/DocView.h"
+#include "platform/QtString.h"
 #include "platform/System.h"
 #include "platform/Wnd.h"
 
@@ -38,9 +39,8 @@ void OnTerminateSignal(int sig) {
     (void)!::write(s_signalPipe[1], &byte, 1);
 }
 
-// SIGTERM, SIGINT and SIGHUP close the main window as the user would, so the engine
-// shuts down in order and its storage is written out.
-void CloseOnTerminateSignals(QObject* owner, CWinApp* app) {
+// The terminate signals, turned into a call of the application object from the loop.
+void DeliverTerminateSignals(QObject* owner) {
     if (::pipe2(s_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     struct sigaction action = {};
@@ -49,19 +49,13 @@ void CloseOnTerminateSignals(QObject* owner, CWinApp* app) {
     for (int sig : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(sig, &action, nullptr);
     auto* notifier = new QSocketNotifier(s_signalPipe[0], QSocketNotifier::Read, owner);
-    QObject::connect(notifier, &QSocketNotifier::activated, owner, [app] {
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
         char buffer[64];
         while (::read(s_signalPipe[0], buffer, sizeof buffer) > 0) {
         }
-        if (app->m_pMainWnd != nullptr)
-            app->m_pMainWnd->PostMessage(WM_CLOSE);
-        else
-            QCoreApplication::exit(0);
+        if (CWinApp* app = AfxGetApp())
+            app->OnTerminateSignal();
     });
-}
-
-QString Q(const CString& s) {
-    return QString::fromStdU16String(s);
 }
 
 // The user's configuration folder, as bytes: $XDG_CONFIG_HOME, else $HOME/.config.
@@ -85,14 +79,14 @@ std::unique_ptr<QSettings> OpenSettings(const CWinApp& app) {
     if (!IsRegularFileOrMissing(ToNativeBytes(file)))
         return nullptr;
     std::string bytes = ToNativeBytes(folder);
-    if (QFile::encodeName(Q(folder)).toStdString() != bytes) {
+    if (QFile::encodeName(ToQString(folder)).toStdString() != bytes) {
         // A folder name that is not UTF-8 is reached through a descriptor of the folder.
         folder = MakeFolderForToolkit(folder);
         if (folder.empty())
             return nullptr;
         file = folder + u"/" + app.m_pszAppName + u".conf";
     }
-    return std::make_unique<QSettings>(Q(file), QSettings::IniFormat);
+    return std::make_unique<QSettings>(ToQString(file), QSettings::IniFormat);
 }
 
 }  // namespace
@@ -114,16 +108,19 @@ CWinApp* AfxGetApp() {
 
 void CWinApp::SetArguments(int argc, char** argv) {
     m_argv.assign(argv, argv + argc);
+    m_nArgumentCount = argc;
+    m_ppArgumentMemory = argv;
     m_lpCmdLine.clear();
     for (int i = 1; i < argc; ++i) {
         if (i > 1)
             m_lpCmdLine += u' ';
         m_lpCmdLine += FromNativeBytes(argv[i]);
     }
-    // The command line may carry a password: clear it from the argument memory so that
-    // the process list shows only the executable's name.
-    for (int i = 1; i < argc; ++i)
-        std::memset(argv[i], 0, std::strlen(argv[i]));
+}
+
+void CWinApp::ClearArgumentMemory() {
+    for (int i = 1; i < m_nArgumentCount && m_ppArgumentMemory; ++i)
+        std::memset(m_ppArgumentMemory[i], 0, std::strlen(m_ppArgumentMemory[i]));
 }
 
 BOOL CWinApp::InitInstance() {
@@ -166,14 +163,17 @@ void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
     for (UINT i = 1; i <= nMaxMRU; ++i) {
         QString file = settings->value(QStringLiteral("File%1").arg(i)).toString();
         if (!file.isEmpty())
-            m_recentFiles.push_back(file.toStdU16String());
+            m_recentFiles.push_back(ToU16String(file));
     }
 }
 
 UINT CWinApp::GetProfileInt(const char16_t* section, const char16_t* entry, int nDefault) {
     std::unique_ptr<QSettings> settings = OpenSettings(*this);
     bool ok = false;
-    int value = settings ? settings->value(Q(section) + QLatin1Char('/') + Q(entry)).toInt(&ok) : 0;
+    int value =
+        settings
+            ? settings->value(ToQString(section) + QLatin1Char('/') + ToQString(entry)).toInt(&ok)
+            : 0;
     return static_cast<UINT>(ok ? value : nDefault);
 }
 
@@ -181,7 +181,7 @@ BOOL CWinApp::WriteProfileInt(const char16_t* section, const char16_t* entry, in
     std::unique_ptr<QSettings> settings = OpenSettings(*this);
     if (!settings)
         return FALSE;
-    settings->setValue(Q(section) + QLatin1Char('/') + Q(entry), nValue);
+    settings->setValue(ToQString(section) + QLatin1Char('/') + ToQString(entry), nValue);
     settings->sync();
     return settings->status() == QSettings::NoError ? TRUE : FALSE;
 }
@@ -199,6 +199,8 @@ int AfxWinMain(int argc, char** argv) {
     if (app == nullptr)
         return 1;
     app->SetArguments(argc, argv);
+    if (!app->InitApplication())
+        return app->ExitInstance();
 
     // The toolkit sees only the executable's name: the command line belongs to the
     // application and is never taken as toolkit switches.
@@ -208,7 +210,7 @@ int AfxWinMain(int argc, char** argv) {
     char* qtArgv[] = {exe.data(), nullptr};
     QApplication qtApp(qtArgc, qtArgv);
     QApplication::setQuitOnLastWindowClosed(false);
-    CloseOnTerminateSignals(&qtApp, app);
+    DeliverTerminateSignals(&qtApp);
 
     if (!app->InitInstance())
         return app->ExitInstance();
@@ -246,8 +248,8 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT /*nIDHelp*/) {
     if (s_messageBoxHook)
         return s_messageBoxHook(text, nType);
     CWinApp* app = AfxGetApp();
-    QMessageBox box(QMessageBox::Warning, Q(app ? app->m_pszAppName : CString()), Q(text),
-                    QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Warning, ToQString(app ? app->m_pszAppName : CString()),
+                    ToQString(text), QMessageBox::Ok);
     box.exec();
     return static_cast<int>(IDOK);
 }

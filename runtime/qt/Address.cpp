@@ -1,6 +1,7 @@
 // Addresses as callers hand them over, turned into the engine's URLs.
 #include <QUrl>
 
+#include "platform/QtString.h"
 #include "platform/Url.h"
 #include "runtime/qt/RuntimeState.h"
 
@@ -14,9 +15,9 @@ QUrl UrlFromString(const QString& address) {
         // A local path; the text after the first '?' is the query. Built from the path's
         // bytes, so that a name that is not UTF-8 still names its file.
         qsizetype q = address.indexOf(QLatin1Char('?'));
-        CString path = (q < 0 ? address : address.left(q)).toStdU16String();
-        CString query = q < 0 ? CString() : address.mid(q + 1).toStdU16String();
-        return QUrl(QString::fromStdU16String(FileUrl(path, query)), QUrl::StrictMode);
+        CString path = ToU16String(q < 0 ? address : address.left(q));
+        CString query = q < 0 ? CString() : ToU16String(address.mid(q + 1));
+        return QUrl(ToQString(FileUrl(path, query)), QUrl::StrictMode);
     }
     return QUrl::fromUserInput(address);
 }

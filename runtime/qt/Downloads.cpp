@@ -8,19 +8,13 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
 
+#include "platform/QtString.h"
 #include "runtime/cef_client.h"
 #include "runtime/qt/Browser.h"
 #include "runtime/qt/View.h"
 
 namespace cefqt {
 namespace {
-
-CefString S(const QString& s) {
-    return CefString(s.toStdU16String());
-}
-QString Q(const CefString& s) {
-    return QString::fromStdU16String(s.ToString16());
-}
 
 std::function<QString(const QString&)>& SaveDialogAnswer() {
     static std::function<QString(const QString&)> answer;
@@ -46,13 +40,18 @@ public:
     CefString GetFullPath() override {
         if (!m_request)
             return CefString();
-        return S(QDir(m_request->downloadDirectory()).filePath(m_request->downloadFileName()));
+        return ToU16String(
+            QDir(m_request->downloadDirectory()).filePath(m_request->downloadFileName()));
     }
-    CefString GetURL() override { return m_request ? S(m_request->url().toString()) : CefString(); }
+    CefString GetURL() override {
+        return m_request ? ToU16String(m_request->url().toString()) : CefString();
+    }
     CefString GetSuggestedFileName() override {
-        return m_request ? S(m_request->suggestedFileName()) : CefString();
+        return m_request ? ToU16String(m_request->suggestedFileName()) : CefString();
     }
-    CefString GetMimeType() override { return m_request ? S(m_request->mimeType()) : CefString(); }
+    CefString GetMimeType() override {
+        return m_request ? ToU16String(m_request->mimeType()) : CefString();
+    }
 
 private:
     QPointer<QWebEngineDownloadRequest> m_request;
@@ -72,7 +71,7 @@ public:
             return;
         // A bare name or a relative path is taken in the user's download folder.
         QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-        QString path = Q(downloadPath);
+        QString path = ToQString(downloadPath.ToString16());
         if (path.isEmpty())
             path = m_request->suggestedFileName();
         if (QFileInfo(path).isRelative())
@@ -135,7 +134,8 @@ void OnDownloadRequested(QWebEngineDownloadRequest* request) {
     QWidget* window = browser->view() ? browser->view()->window() : nullptr;
     {
         CefRefPtr<CefBeforeDownloadCallback> callback = new BeforeDownloadCallback(request, window);
-        handler->OnBeforeDownload(browser, item, S(request->suggestedFileName()), callback);
+        handler->OnBeforeDownload(browser, item, ToU16String(request->suggestedFileName()),
+                                  callback);
     }  // a callback the client did not keep has decided by now
     if (request->state() == QWebEngineDownloadRequest::DownloadCancelled)
         return;

@@ -14,8 +14,8 @@ import threading
 import unittest
 import urllib.parse
 
-from harness import (DisplayTestCase, EXE, Client, Server, alive, reporting_page, wait_until,
-                     work_dir)
+from harness import EXE, Client, DisplayTestCase, reporting_page
+from testbed import Server, alive, wait_until
 
 SETTINGS_FOLDER = "Local AppWizard-Generated Applications"
 

@@ -11,8 +11,8 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import (EXE, SOURCE_DIR, Client, DisplayTestCase, Server, closed_port, devtools_targets,
-                     wait_until, window_geometry, work_area)
+from harness import EXE, SOURCE_DIR, Client, DisplayTestCase, devtools_targets, window_geometry, work_area
+from testbed import Server, closed_port, wait_until
 
 APP_ID = "example.orvane.Tessera"
 BUILD_DIR = os.path.dirname(EXE)

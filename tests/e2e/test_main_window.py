@@ -9,8 +9,8 @@ import tempfile
 import unittest
 import urllib.parse
 
-from harness import (Client, DisplayTestCase, Server, alive, closed_port, devtools_targets, wait_until,
-                     window_geometry, work_area, work_dir)
+from harness import Client, DisplayTestCase, devtools_targets, window_geometry, work_area, work_dir
+from testbed import Server, alive, closed_port, wait_until
 
 # The portal's page reports what it sees: its address, the bridge values, its size.
 PORTAL_PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>portal</title></head>
@@ -66,12 +66,9 @@ class MainWindowTest(DisplayTestCase):
         return client
 
     def main_window(self, client):
-        def named():
-            return [w for w in client.window_ids()
-                    if self.display.run(["xdotool", "getwindowname", str(w)]).stdout.strip() == "ORVANE"]
-        windows = wait_until(named, 20)
-        self.assertTrue(windows, client.log())
-        return windows[0]
+        window = client.main_window()
+        self.assertTrue(window, client.log())
+        return window
 
     def close_cleanly(self, client, how="signal"):
         helpers = client.note_helpers()
@@ -185,13 +182,21 @@ class MainWindowTest(DisplayTestCase):
     def test_closing_with_tools_and_a_page_window_open_ends_the_process(self):
         os.mkdir(os.path.join(self.cwd, "debug"))  # the marker: the menu offers the tools
         self.server.route("/popup", "<html><body>popup</body></html>")
+        # The page opens its window from a key (a page opens windows only from a user gesture).
         with open(os.path.join(self.cwd, "request.html"), "a") as f:
-            f.write("<script>addEventListener('load', function () {"
+            f.write("<script>addEventListener('keydown', function () {"
                     " window.open('%s/popup', 'p', 'width=400,height=300'); });</script>" % self.server.base)
         for how in ("signal", "window manager"):
             client = self.start()
             window = self.main_window(client)
-            self.assertTrue(wait_until(lambda: self.server.seen("/popup"), 20), client.log())
+            self.assertTrue(wait_until(lambda: reports(self.server, "load"), 20), client.log())
+
+            popups = len(self.server.seen("/popup"))
+
+            def popup_opened():
+                self.display.run(["xdotool", "windowactivate", "--sync", str(window), "key", "o"])
+                return wait_until(lambda: len(self.server.seen("/popup")) > popups, 1)
+            self.assertTrue(wait_until(popup_opened, 20), client.log())
             self.assertTrue(wait_until(lambda: len(client.window_ids()) >= 2, 10))
             # The tools, from the page's own context menu.
             x, y, w, h = window_geometry(self.display, window)

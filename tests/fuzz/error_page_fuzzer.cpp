@@ -1,13 +1,14 @@
 // The client's error page from any failed address, error text and code as the engine
 // reports them (UTF-16, lone surrogates included): read as a browser reads it, the page is
-// always the same elements with the same one attribute, and the address and the text
-// appear in it only as text.
+// always the same elements with the same one attribute, and the address (masked) and the
+// text appear in it only as text.
 #include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "browser/AddressMask.h"
 #include "browser/SimpleHandler.h"
 #include "runtime/cef_base.h"
 #include "tests/fuzz/FuzzCheck.h"
@@ -101,11 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (kMarkup[i])
             FUZZ_CHECK(tokens[i].text == kMarkup[i]);
     }
+    // The heading reads as the address (its password masked), the text and the code.
     std::string heading = DecodeText(tokens[3].text);
-    const std::string start = "Failed to load URL ";
-    const std::string end = " with error " + text8 + " (" + std::to_string(code) + ").";
-    FUZZ_CHECK(heading.compare(0, start.size(), start) == 0);
-    FUZZ_CHECK(heading.size() >= start.size() + end.size());
-    FUZZ_CHECK(heading.compare(heading.size() - end.size(), end.size(), end) == 0);
+    FUZZ_CHECK(heading == "Failed to load URL " + MaskPassword(url8) + " with error " + text8 +
+                              " (" + std::to_string(code) + ").");
     return 0;
 }

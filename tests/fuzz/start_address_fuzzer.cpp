@@ -69,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     argv.push_back(nullptr);
     CWinApp app(u"fuzz");
     app.SetArguments(static_cast<int>(storage.size()), argv.data());
+    app.ClearArgumentMemory();
     for (size_t i = 1; i < storage.size(); ++i)
         FUZZ_CHECK(storage[i].find_first_not_of('\0') == std::string::npos);  // wiped
     if (app.m_lpCmdLine.empty())
