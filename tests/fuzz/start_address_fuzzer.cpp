@@ -1,6 +1,7 @@
 // The command line as the process receives it (arguments split at NUL bytes), through the
 // application's reading of it, the portal address and the engine's URL: the portal decodes
 // exactly the user and the password that were given, byte for byte.
+#include <QByteArray>
 #include <QString>
 #include <QUrl>
 #include <cstdint>
@@ -17,31 +18,10 @@ namespace {
 
 const DeploymentSettings kSettings{u"portal.test", u"https", u"http://127.0.0.1:9/"};
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-// A form value as a web server decodes it: %XX is that byte, '+' a blank.
+// A form value as a web server decodes it: "+" a blank, %XX that byte.
 std::string FormDecode(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 &&
-                   HexValue(text[i + 2]) >= 0) {
-            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
+    QByteArray value = QByteArray::fromStdString(text).replace('+', ' ');
+    return QByteArray::fromPercentEncoding(value).toStdString();
 }
 
 }  // namespace
