@@ -7,10 +7,12 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QSocketNotifier>
+#include <QThread>
 #include <csignal>
 #include <cstring>
 
 #include "platform/DocView.h"
+#include "platform/ModalLoop.h"
 #include "platform/System.h"
 #include "platform/Wnd.h"
 
@@ -101,8 +103,11 @@ int CWinApp::ExitInstance() {
 
 int CWinApp::Run() {
     // A process without a main window has nothing to wait for.
-    if (m_pMainWnd != nullptr)
+    if (m_pMainWnd != nullptr) {
+        AfxSetMainLoopLevel(QThread::currentThread()->loopLevel() + 1);
         QApplication::exec();
+        AfxSetMainLoopLevel(-1);
+    }
     return ExitInstance();
 }
 
@@ -205,6 +210,6 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT /*nIDHelp*/) {
     CWinApp* app = AfxGetApp();
     QMessageBox box(QMessageBox::Warning, Q(app ? app->m_pszAppName : CString()), Q(text),
                     QMessageBox::Ok);
-    box.exec();
+    AfxExecModal(box);
     return static_cast<int>(IDOK);
 }
