@@ -25,6 +25,7 @@ Page::Page(QWebEngineProfile* profile, BrowserImpl* browser)
     : QWebEnginePage(profile), m_browser(browser) {
     setBackgroundColor(State().background);
     connect(this, &QWebEnginePage::loadingChanged, this, &Page::OnLoadingChanged);
+    connect(this, &QWebEnginePage::loadStarted, this, [this] { m_dialogPolicy.NewDocument(); });
     connect(this, &QWebEnginePage::newWindowRequested, this, &Page::OnNewWindowRequested);
     // Fullscreen requests (a camera view's fullscreen button) are granted: the element
     // fills the browser's area until the page or Esc leaves it.
