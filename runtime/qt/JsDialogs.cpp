@@ -90,6 +90,7 @@ DialogParts MakeDialog(QWidget* parent, PageDialogKind kind, const QString& titl
     dialog->setObjectName(QLatin1String(kPageDialogName));
     dialog->setWindowTitle(title);
     dialog->setWindowModality(Qt::NonModal);
+    dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(dialog);
 
     QString shown = message.left(kMaxMessageLength);
