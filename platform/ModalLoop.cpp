@@ -19,7 +19,9 @@ constexpr int kMaxPopups = 16;
 
 std::vector<CModalLoop*> s_loops;  // innermost last
 std::vector<std::function<void()>> s_pendingCloses;
-int s_mainLoopLevel = -1;  // unknown until the run loop starts
+// Loops nested deeper than this are modal: 0 before the run loop starts (a message box of
+// start-up), the run loop's own level while it runs.
+int s_mainLoopLevel = 0;
 bool s_checkScheduled = false;
 
 struct Query {
@@ -105,7 +107,7 @@ int AfxExecModal(QDialog& dialog) {
 bool AfxInModalLoop() {
     if (!s_loops.empty() || ToolkitModalOpen())
         return true;
-    return s_mainLoopLevel >= 0 && QThread::currentThread()->loopLevel() > s_mainLoopLevel;
+    return QThread::currentThread()->loopLevel() > s_mainLoopLevel;
 }
 
 bool AfxIsClosePending() {

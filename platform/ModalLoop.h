@@ -37,8 +37,8 @@ bool AfxInModalLoop();
 bool AfxIsClosePending();
 // Ends every modal loop, innermost first, and calls then once the last one has returned.
 void AfxEndModalLoops(std::function<void()> then);
-// The loop level of the application's own message loop (set by the run loop); loops
-// nested deeper count as modal.
+// The loop level of the application's own message loop (set by the run loop; 0 outside
+// it); loops nested deeper count as modal.
 void AfxSetMainLoopLevel(int level);
 
 // Questions asked before the main window closes at the user's request (the close system

@@ -106,7 +106,7 @@ int CWinApp::Run() {
     if (m_pMainWnd != nullptr) {
         AfxSetMainLoopLevel(QThread::currentThread()->loopLevel() + 1);
         QApplication::exec();
-        AfxSetMainLoopLevel(-1);
+        AfxSetMainLoopLevel(0);
     }
     return ExitInstance();
 }
