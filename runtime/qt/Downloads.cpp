@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -145,6 +146,13 @@ public:
         m_partials.RemoveLeftovers();
         connect(profile, &QWebEngineProfile::downloadRequested, this,
                 &DownloadManager::OnRequested);
+        // The engine makes a partial file a moment after the download starts: its identity
+        // is recorded as soon as it appears, so that a client killed soon after is known.
+        connect(&m_folders, &QFileSystemWatcher::directoryChanged, this, [this] {
+            for (const Running& r : m_running)
+                m_partials.Note(r.partial);
+            UnwatchKnownFolders();
+        });
         AfxAddCloseQuery(this, [this](QWidget* window) { return MayQuit(window); });
     }
 
@@ -202,6 +210,8 @@ private:
                                     .filePath(request->downloadFileName() + kPartialSuffix);
         m_partials.Add(partial);
         m_running.push_back(Running{request, partial});
+        m_folders.addPath(request->downloadDirectory());
+        UnwatchKnownFolders();
         connect(request, &QWebEngineDownloadRequest::receivedBytesChanged, this,
                 [this, partial] { m_partials.Note(partial); });
         connect(request, &QWebEngineDownloadRequest::stateChanged, this,
@@ -219,7 +229,26 @@ private:
                     std::erase_if(m_running, [request](const Running& r) {
                         return !r.request || r.request == request;
                     });
+                    UnwatchKnownFolders();
                 });
+    }
+
+    // Folders stay watched while a running download's partial file there is not known.
+    void UnwatchKnownFolders() {
+        for (const QString& folder : m_folders.directories()) {
+            const bool waiting =
+                std::any_of(m_running.begin(), m_running.end(), [&](const Running& r) {
+                    return QFileInfo(r.partial).absolutePath() == folder && !Known(r.partial);
+                });
+            if (!waiting)
+                m_folders.removePath(folder);
+        }
+    }
+    bool Known(const QString& partial) const {
+        for (const PartialDownloads::Entry& e : m_partials.entries())
+            if (e.path == partial)
+                return e.known;
+        return false;
     }
 
     std::vector<QWebEngineDownloadRequest*> InProgress() const {
@@ -255,6 +284,7 @@ private:
 
     PartialDownloads m_partials;
     std::vector<Running> m_running;
+    QFileSystemWatcher m_folders;
 };
 
 }  // namespace

@@ -118,7 +118,8 @@ DialogParts MakeDialog(QWidget* parent, PageDialogKind kind, const QString& titl
         layout->addWidget(parts.text);
     }
     if (stopOption) {
-        parts.stop = new QCheckBox(QString::fromLatin1(kStopDialogsLabel));
+        // Alt+P checks it from the keyboard.
+        parts.stop = new QCheckBox(QLatin1Char('&') + QString::fromLatin1(kStopDialogsLabel));
         parts.stop->setObjectName(QLatin1String(kPageDialogStopName));
         layout->addWidget(parts.stop);
     }

@@ -120,13 +120,18 @@ class Server:
                     self.end_headers()
                     return
                 status, headers, body = route(self.path) if callable(route) else route
+                # A body that is not bytes is a stream of chunks (its route gives the length).
+                streamed = not isinstance(body, (bytes, bytearray))
                 self.send_response(status)
                 for k, v in headers.items():
                     self.send_header(k, v)
-                self.send_header("Content-Length", str(len(body)))
+                if not streamed:
+                    self.send_header("Content-Length", str(len(body)))
                 self.send_header("Cache-Control", "no-store")
                 self.end_headers()
-                self.wfile.write(body)
+                for chunk in (body if streamed else [body]):
+                    self.wfile.write(chunk)
+                    self.wfile.flush()
 
             def log_message(self, *args):
                 pass
@@ -248,6 +253,16 @@ def work_dir(pages=None):
     return path
 
 
+def own_folders(cwd):
+    """Environment giving the client a home and XDG folders of its own under cwd, so that
+    concurrent runs share no settings or storage."""
+    env = {"HOME": os.path.join(cwd, "home"), "XDG_CONFIG_HOME": os.path.join(cwd, "config"),
+           "XDG_DATA_HOME": os.path.join(cwd, "data")}
+    for path in env.values():
+        os.makedirs(path, exist_ok=True)
+    return env
+
+
 def reporting_page(server, name, script=""):
     """A page that reports its load to the server as /<name>?<value of script>."""
     return ("<!DOCTYPE html><html><head><meta charset='utf-8'><title>t</title></head><body>%s"
@@ -294,3 +309,58 @@ class DisplayTestCase(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.display.__exit__(None, None, None)
+
+
+# Signs of a close that went wrong: the engine's warning about a page left behind, a crash.
+BAD_SIGNS = ("still not deleted", "corruption", "Segmentation", "Aborted", "free()")
+
+
+class OwnClientTestCase(DisplayTestCase):
+    """Tests that start clients each in a working directory and home of its own, with a
+    server playing the portal and the probe."""
+
+    def setUp(self):
+        self.server = Server()
+        self.server.route("/probe", "ok", content_type="text/plain")
+        self.addCleanup(self.server.close)
+
+    def start(self, request_html, args=(), portal=None, cwd=None):
+        """The client showing request_html (or, with args, the portal page); returns it, its
+        main window and its working directory (home: cwd/home, with a Downloads folder)."""
+        if cwd is None:
+            cwd = work_dir({"request.html": request_html, "offline/main.debug.htm": request_html})
+            self.addCleanup(shutil.rmtree, cwd, True)
+        if portal is not None:
+            self.server.route("/", portal)
+        env = {"TESSERA_PROBE_URL": self.server.base + "/probe",
+               "TESSERA_PORTAL_HOST": "127.0.0.1:%d" % self.server.port,
+               "TESSERA_PORTAL_SCHEME": "http", **own_folders(cwd)}
+        os.makedirs(os.path.join(cwd, "home", "Downloads"), exist_ok=True)
+        client = Client(self.display, cwd, args, env)
+        self.addCleanup(client.close)
+        main = wait_until(lambda: [w for w in client.window_ids() if self.name(w) == "ORVANE"], 20)
+        self.assertTrue(main, client.log())
+        return client, main[0], cwd
+
+    def name(self, window):
+        return self.display.run(["xdotool", "getwindowname", str(window)]).stdout.strip()
+
+    def xdo(self, *args):
+        return self.display.run(["xdotool", *[str(a) for a in args]])
+
+    def other_window(self, client, main, besides=()):
+        """A window of the client's besides its main window (a dialog, a menu)."""
+        found = wait_until(lambda: [w for w in client.window_ids() if w != main and w not in besides], 20)
+        self.assertTrue(found, client.log())
+        return found[0]
+
+    def click_close_button(self, main):
+        x, y, w, _ = window_geometry(self.display, main)
+        self.xdo("mousemove", x + w - 20, y + 19)
+        self.xdo("click", 1)
+
+    def assert_ends_cleanly(self, client, helpers):
+        self.assertEqual(client.wait(15), 0, client.log())
+        self.assertTrue(wait_until(lambda: not alive(helpers), 10), "helpers left: %s" % alive(helpers))
+        for sign in BAD_SIGNS:
+            self.assertNotIn(sign, client.log())
