@@ -136,6 +136,7 @@ QString Tr(const char* text) {
 // The downloads of the profile: each goes to the client of the browser it came from, is
 // shown in that browser's window, and has its partial file recorded while it runs.
 class DownloadManager : public QObject {
+    Q_OBJECT
 public:
     explicit DownloadManager(QWebEngineProfile* profile)
         : QObject(profile),
@@ -327,3 +328,5 @@ void SetSaveDialogAnswerForTesting(std::function<QString(const QString& proposed
 }
 
 }  // namespace cefqt
+
+#include "Downloads.moc"
