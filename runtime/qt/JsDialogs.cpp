@@ -90,7 +90,6 @@ DialogParts MakeDialog(QWidget* parent, PageDialogKind kind, const QString& titl
     dialog->setObjectName(QLatin1String(kPageDialogName));
     dialog->setWindowTitle(title);
     dialog->setWindowModality(Qt::NonModal);
-    dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* layout = new QVBoxLayout(dialog);
 
     QString shown = message.left(kMaxMessageLength);
@@ -115,6 +114,7 @@ DialogParts MakeDialog(QWidget* parent, PageDialogKind kind, const QString& titl
         parts.text = new QLineEdit(defaultText);
         parts.text->setObjectName(QLatin1String(kPageDialogTextName));
         parts.text->selectAll();
+        parts.text->setFocus();  // typing answers the prompt
         layout->addWidget(parts.text);
     }
     if (stopOption) {

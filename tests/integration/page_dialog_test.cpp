@@ -48,9 +48,9 @@ private:
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QDialog*>(w);
             if (!dialog || dialog->objectName() != QLatin1String(cefqt::kPageDialogName) ||
-                !dialog->isVisible() || m_handled.contains(dialog))
+                !dialog->isVisible() || dialog->property("answered").toBool())
                 continue;
-            m_handled << dialog;
+            dialog->setProperty("answered", true);
             Seen s;
             s.title = dialog->windowTitle();
             s.message = dialog->findChild<QLabel*>(cefqt::kPageDialogMessageName)->text();
@@ -97,7 +97,6 @@ public:
 private:
     QTimer m_timer;
     std::vector<Action> m_actions;
-    QList<QDialog*> m_handled;
 };
 
 const char kPage[] =
@@ -253,4 +252,32 @@ TEST_F(PageDialog, APageThatAsksBeforeItIsLeftIsLeftAtTheUsersWord) {
     EXPECT_TRUE(driver.seen[1].stopOption);
     EXPECT_EQ(leaveFor(), QStringLiteral("/next"));
     EXPECT_EQ(driver.seen.size(), 2u);
+}
+
+TEST_F(PageDialog, APopupClosedDuringItsPagesDialogClosesOnceTheDialogHasEnded) {
+    server.route("/popup",
+                 TestHttpResponse{200,
+                                  "text/html",
+                                  "<html><body>popup<script>"
+                                  "setTimeout(function () { alert('from the popup'); }, 0);"
+                                  "</script></body></html>",
+                                  {}});
+    // The user closes the popup's window while its page's dialog is up.
+    QPointer<QWidget> popupView;
+    bool closedUnderTheDialog = false;
+    driver.Then([&](QDialog* dialog) {
+        popupView = ViewOf(h.client->PopupBrowsers().front());
+        popupView->close();
+        closedUnderTheDialog = popupView.isNull() || !dialog->isHidden();
+    });
+    Text(h.page(), QStringLiteral("window.open('/popup', 'p', 'width=400,height=300'); 1"));
+    ASSERT_TRUE(enginetest::WaitFor([&] { return !driver.seen.empty(); }));
+    ASSERT_TRUE(enginetest::WaitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return h.client->PopupBrowsers().empty() && popupView.isNull();
+    }));
+    // The dialog went first; the window was still there while it did.
+    EXPECT_FALSE(closedUnderTheDialog);
+    EXPECT_EQ(driver.seen[0].message, QStringLiteral("from the popup"));
+    EXPECT_EQ(Run(QStringLiteral("1 + 1")), QStringLiteral("2"));  // the main page lives on
 }
