@@ -1,12 +1,21 @@
 #include "app/TesseraApp.h"
 
+#include "app/Folders.h"
 #include "app/RuntimeSettings.h"
 #include "browser/SimpleApp.h"
 #include "platform/System.h"
+#include "platform/Wnd.h"
 #include "res/Resource.h"
 #include "skin/SkinImageStore.h"
 
 CTesseraApp::CTesseraApp() : CWinAppEx(TRUE) {}
+
+BOOL CTesseraApp::InitApplication() {
+    // The command line may carry a password: it leaves the argument memory at once, so the
+    // process list shows only the executable's name.
+    ClearArgumentMemory();
+    return CWinAppEx::InitApplication();
+}
 
 BOOL CTesseraApp::InitInstance() {
     RegisterResources();
@@ -29,8 +38,9 @@ BOOL CTesseraApp::InitInstance() {
     InitContextMenuManager();
     InitKeyboardManager();
 
-    CString skinPath = GetModuleDirectory() + u"Skins/Default/";
-    CSkinImageStore::GetInstance()->SetSkinPath(skinPath);
+    FolderChoice skin = ChooseSkinFolder(GetModuleDirectory());
+    ReportFolderWarning(skin);
+    CSkinImageStore::GetInstance()->SetSkinPath(skin.folder);
 
     CefMainArgs mainArgs(m_argv);
     CefRefPtr<SimpleApp> app(new SimpleApp);
@@ -43,6 +53,15 @@ BOOL CTesseraApp::InitInstance() {
     CefInitialize(mainArgs, settings, app, nullptr);
 
     return InitMainWindow();
+}
+
+void CTesseraApp::OnTerminateSignal() {
+    // A signal to end closes the main window as the user would, so the engine shuts down in
+    // order and its storage is written out.
+    if (m_pMainWnd != nullptr)
+        m_pMainWnd->PostMessage(WM_CLOSE);
+    else
+        CWinAppEx::OnTerminateSignal();
 }
 
 int CTesseraApp::ExitInstance() {

@@ -10,10 +10,12 @@ class CTesseraApp : public CWinAppEx {
 public:
     CTesseraApp();
 
+    BOOL InitApplication() override;
     BOOL InitInstance() override;
     int ExitInstance() override;
     void PreLoadState() override;
     BOOL OnCmdMsg(UINT nID) override;
+    void OnTerminateSignal() override;
     void OnAppAbout();
 
     // The chosen application look (command ids 210 to 218).

@@ -3,4 +3,4 @@
 set -euo pipefail
 build=${1:-build}
 cd "$(dirname "$0")/.."
-exec python3 bench/harness.py --build "$build" --runs "${RUNS:-7}" --repetitions "${REPETITIONS:-5}"
+exec python3 bench/run_all.py --build "$build" --runs "${RUNS:-7}" --repetitions "${REPETITIONS:-5}"

@@ -10,7 +10,16 @@
 #include <cmath>
 #include <map>
 
+#include "platform/QtString.h"
 #include "platform/Wnd.h"
+
+namespace {
+
+QRect QtRect(const RECT& r) {
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+}  // namespace
 
 namespace Drawing {
 
@@ -19,10 +28,6 @@ namespace {
 ImageFileObserver s_imageFileObserver = nullptr;
 int s_liveImages = 0;
 
-QRect QtRect(const RECT& r) {
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-
 // True when (x, y, w, h) is a non-empty rectangle wholly inside the image.
 bool SourceInside(const QImage& image, double x, double y, double w, double h) {
     return w > 0 && h > 0 && x >= 0 && y >= 0 && x + w <= image.width() && y + h <= image.height();
@@ -30,7 +35,7 @@ bool SourceInside(const QImage& image, double x, double y, double w, double h) {
 
 QFont QtFont(const Font& font) {
     InstallFontSubstitutions();
-    QFont f(QString::fromStdU16String(font.GetFamily()));
+    QFont f(ToQString(font.GetFamily()));
     double pixels = font.GetSize();
     // Points at the platform's 96 pixels per inch.
     if (font.GetUnit() == UnitPoint)
@@ -132,7 +137,7 @@ UINT Image::GetHeight() const {
 Bitmap::Bitmap(const CString& filename) {
     if (s_imageFileObserver)
         s_imageFileObserver(filename);
-    QImageReader reader(QString::fromStdU16String(filename));
+    QImageReader reader(ToQString(filename));
     QImage pixels;
     if (!reader.read(&pixels) || pixels.isNull()) {
         m_status = reader.error() == QImageReader::FileNotFoundError ? FileNotFound : GenericError;
@@ -247,7 +252,7 @@ Status PainterGraphics::DrawString(const CString& text, const Font& font, const 
     m_painter.setPen(QColor::fromRgba(brush.GetColor()));
     m_painter.drawText(
         QRectF(layout.X, layout.Y, std::max(0.0f, layout.Width), std::max(0.0f, layout.Height)),
-        flags, QString::fromStdU16String(text));
+        flags, ToQString(text));
     m_painter.restore();
     return Ok;
 }
@@ -386,10 +391,6 @@ std::vector<RecordingGraphics::Call> RecordingGraphics::Of(Kind kind) const {
 
 namespace {
 
-QRect QtRectOf(const RECT& r) {
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-
 struct PaintTarget {
     Drawing::Graphics* graphics;
     CRect clipBox;
@@ -473,9 +474,9 @@ int CDC::SelectClipRgn(std::nullptr_t) {
 }
 
 int CDC::GetClipBox(RECT* lpRect) const {
-    QRegion area(QtRectOf(m_rcClipBox));
+    QRegion area(QtRect(m_rcClipBox));
     for (const CRect& r : m_excluded)
-        area -= QRegion(QtRectOf(r));
+        area -= QRegion(QtRect(r));
     const QRect box = area.boundingRect();
     *lpRect =
         box.isEmpty() ? CRect() : CRect(box.left(), box.top(), box.right() + 1, box.bottom() + 1);

@@ -1,11 +1,12 @@
 #include "platform/Internet.h"
+#include "platform/QtString.h"
 
 #include <QTcpSocket>
 #include <QUrl>
 
 BOOL InternetCheckConnection(const CString& url, DWORD /*dwFlags*/, DWORD /*dwReserved*/,
                              int timeoutMs) {
-    QUrl address(QString::fromStdU16String(url));
+    QUrl address(ToQString(url));
     if (!address.isValid() || address.host().isEmpty())
         return FALSE;
     int port = address.port(address.scheme() == QLatin1String("https") ? 443 : 80);

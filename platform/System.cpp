@@ -1,9 +1,12 @@
 #include "platform/System.h"
+#include "platform/QtString.h"
 
 #include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QString>
 #include <cerrno>
 #include <cstdlib>
@@ -11,11 +14,11 @@
 #include <string_view>
 
 std::string ToUtf8(const CString& s) {
-    return QString::fromStdU16String(s).toStdString();
+    return ToQString(s).toStdString();
 }
 
 CString FromUtf8(const std::string& s) {
-    return QString::fromStdString(s).toStdU16String();
+    return ToU16String(QString::fromStdString(s));
 }
 
 CString GetModuleDirectory() {
@@ -23,7 +26,7 @@ CString GetModuleDirectory() {
     QString dir = QFileInfo(exe).absolutePath();
     if (!dir.endsWith(QLatin1Char('/')))
         dir += QLatin1Char('/');
-    return dir.toStdU16String();
+    return ToU16String(dir);
 }
 
 CString GetCurrentDirectory() {
@@ -41,7 +44,7 @@ CString GetCurrentDirectory() {
 BOOL PathFileExists(const CString& path) {
     if (path.empty())
         return FALSE;
-    return QFileInfo::exists(QString::fromStdU16String(path)) ? TRUE : FALSE;
+    return QFileInfo::exists(ToQString(path)) ? TRUE : FALSE;
 }
 
 namespace {
@@ -132,4 +135,14 @@ int GetSystemMetrics(int index) {
         default:
             return 0;
     }
+}
+
+BOOL SystemParametersInfo(UINT uiAction, UINT /*uiParam*/, void* pvParam, UINT /*fWinIni*/) {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (uiAction != SPI_GETWORKAREA || pvParam == nullptr || screen == nullptr)
+        return FALSE;
+    const QRect area = screen->availableGeometry();
+    *static_cast<RECT*>(pvParam) =
+        CRect(area.left(), area.top(), area.left() + area.width(), area.top() + area.height());
+    return TRUE;
 }

@@ -21,6 +21,11 @@ LANGID LangIdFromPosixLocale(const std::string& locale);
 
 int GetSystemMetrics(int index);
 
+// SPI_GETWORKAREA: the primary screen's free area (screen pixels, panels and docks left
+// out) into the RECT that pvParam points to. False for another action, or with no screen.
+constexpr UINT SPI_GETWORKAREA = 0x0030;
+BOOL SystemParametersInfo(UINT uiAction, UINT uiParam, void* pvParam, UINT fWinIni);
+
 // UTF-8 <-> UTF-16 for the platform's wide strings.
 std::string ToUtf8(const CString& s);
 CString FromUtf8(const std::string& s);

@@ -1,17 +1,17 @@
 #include "platform/Url.h"
+#include "platform/QtString.h"
 
 #include <QUrl>
 
 CString PercentEncode(const CString& text) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdU16String(text)))
-        .toStdU16String();
+    return ToU16String(QString::fromLatin1(QUrl::toPercentEncoding(ToQString(text))));
 }
 
 CString FileUrl(const CString& absolutePath, const CString& query) {
-    QUrl url = QUrl::fromLocalFile(QString::fromStdU16String(absolutePath));
+    QUrl url = QUrl::fromLocalFile(ToQString(absolutePath));
     if (!query.empty())
-        url.setQuery(QString::fromStdU16String(query));
-    return url.toString(QUrl::FullyEncoded).toStdU16String();
+        url.setQuery(ToQString(query));
+    return ToU16String(url.toString(QUrl::FullyEncoded));
 }
 
 CString JoinPath(const CString& directory, const CString& name) {

@@ -13,6 +13,7 @@
 
 #include "platform/DocView.h"
 #include "platform/ModalLoop.h"
+#include "platform/QtString.h"
 #include "platform/System.h"
 #include "platform/Wnd.h"
 
@@ -29,9 +30,8 @@ void OnTerminateSignal(int) {
     (void)!::write(s_signalPipe[1], &byte, 1);
 }
 
-// SIGTERM, SIGINT and SIGHUP close the main window as the user would, so the engine
-// shuts down in order and its storage is written out.
-void CloseOnTerminateSignals(QObject* owner, CWinApp* app) {
+// The terminate signals, turned into a call of the application object from the loop.
+void DeliverTerminateSignals(QObject* owner) {
     if (::pipe2(s_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     struct sigaction action = {};
@@ -40,24 +40,18 @@ void CloseOnTerminateSignals(QObject* owner, CWinApp* app) {
     for (int sig : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(sig, &action, nullptr);
     auto* notifier = new QSocketNotifier(s_signalPipe[0], QSocketNotifier::Read, owner);
-    QObject::connect(notifier, &QSocketNotifier::activated, owner, [app] {
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
         char buffer[64];
         while (::read(s_signalPipe[0], buffer, sizeof buffer) > 0) {
         }
-        if (app->m_pMainWnd != nullptr)
-            app->m_pMainWnd->PostMessage(WM_CLOSE);
-        else
-            QCoreApplication::exit(0);
+        if (CWinApp* app = AfxGetApp())
+            app->OnTerminateSignal();
     });
-}
-
-QString Q(const CString& s) {
-    return QString::fromStdU16String(s);
 }
 
 // The settings file: <XDG config>/<registry key>/<application title>.conf.
 QSettings OpenSettings(const CWinApp& app) {
-    return QSettings(Q(app.m_pszRegistryKey), Q(app.m_pszAppName));
+    return QSettings(ToQString(app.m_pszRegistryKey), ToQString(app.m_pszAppName));
 }
 
 }  // namespace
@@ -79,16 +73,19 @@ CWinApp* AfxGetApp() {
 
 void CWinApp::SetArguments(int argc, char** argv) {
     m_argv.assign(argv, argv + argc);
+    m_nArgumentCount = argc;
+    m_ppArgumentMemory = argv;
     m_lpCmdLine.clear();
     for (int i = 1; i < argc; ++i) {
         if (i > 1)
             m_lpCmdLine += u' ';
         m_lpCmdLine += FromUtf8(argv[i]);
     }
-    // The command line may carry a password: clear it from the argument memory so that
-    // the process list shows only the executable's name.
-    for (int i = 1; i < argc; ++i)
-        std::memset(argv[i], 0, std::strlen(argv[i]));
+}
+
+void CWinApp::ClearArgumentMemory() {
+    for (int i = 1; i < m_nArgumentCount && m_ppArgumentMemory; ++i)
+        std::memset(m_ppArgumentMemory[i], 0, std::strlen(m_ppArgumentMemory[i]));
 }
 
 BOOL CWinApp::InitInstance() {
@@ -130,20 +127,20 @@ void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
     for (UINT i = 1; i <= nMaxMRU; ++i) {
         QString file = settings.value(QStringLiteral("File%1").arg(i)).toString();
         if (!file.isEmpty())
-            m_recentFiles.push_back(file.toStdU16String());
+            m_recentFiles.push_back(ToU16String(file));
     }
 }
 
 UINT CWinApp::GetProfileInt(const char16_t* section, const char16_t* entry, int nDefault) {
     QSettings settings = OpenSettings(*this);
     bool ok = false;
-    int value = settings.value(Q(section) + QLatin1Char('/') + Q(entry)).toInt(&ok);
+    int value = settings.value(ToQString(section) + QLatin1Char('/') + ToQString(entry)).toInt(&ok);
     return static_cast<UINT>(ok ? value : nDefault);
 }
 
 BOOL CWinApp::WriteProfileInt(const char16_t* section, const char16_t* entry, int nValue) {
     QSettings settings = OpenSettings(*this);
-    settings.setValue(Q(section) + QLatin1Char('/') + Q(entry), nValue);
+    settings.setValue(ToQString(section) + QLatin1Char('/') + ToQString(entry), nValue);
     settings.sync();
     return settings.status() == QSettings::NoError ? TRUE : FALSE;
 }
@@ -161,6 +158,8 @@ int AfxWinMain(int argc, char** argv) {
     if (app == nullptr)
         return 1;
     app->SetArguments(argc, argv);
+    if (!app->InitApplication())
+        return app->ExitInstance();
 
     // The toolkit sees only the executable's name: the command line belongs to the
     // application and is never taken as toolkit switches.
@@ -170,7 +169,7 @@ int AfxWinMain(int argc, char** argv) {
     char* qtArgv[] = {exe.data(), nullptr};
     QApplication qtApp(qtArgc, qtArgv);
     QApplication::setQuitOnLastWindowClosed(false);
-    CloseOnTerminateSignals(&qtApp, app);
+    DeliverTerminateSignals(&qtApp);
 
     if (!app->InitInstance())
         return app->ExitInstance();
@@ -208,8 +207,8 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT /*nIDHelp*/) {
     if (s_messageBoxHook)
         return s_messageBoxHook(text, nType);
     CWinApp* app = AfxGetApp();
-    QMessageBox box(QMessageBox::Warning, Q(app ? app->m_pszAppName : CString()), Q(text),
-                    QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Warning, ToQString(app ? app->m_pszAppName : CString()),
+                    ToQString(text), QMessageBox::Ok);
     AfxExecModal(box);
     return static_cast<int>(IDOK);
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/ModalLoop.h"
+#include "platform/QtString.h"
 #include "runtime/DownloadFiles.h"
 #include "runtime/cef_client.h"
 #include "runtime/qt/Browser.h"
@@ -22,13 +23,6 @@
 
 namespace cefqt {
 namespace {
-
-CefString S(const QString& s) {
-    return CefString(s.toStdU16String());
-}
-QString Q(const CefString& s) {
-    return QString::fromStdU16String(s.ToString16());
-}
 
 std::function<QString(const QString&)>& SaveDialogAnswer() {
     static std::function<QString(const QString&)> answer;
@@ -54,13 +48,19 @@ public:
     CefString GetFullPath() override {
         if (!m_request)
             return CefString();
-        return S(QDir(m_request->downloadDirectory()).filePath(m_request->downloadFileName()));
+        return ToU16String(
+            QDir(m_request->downloadDirectory()).filePath(m_request->downloadFileName()));
     }
-    CefString GetURL() override { return m_request ? S(m_request->url().toString()) : CefString(); }
+    CefString GetURL() override {
+        return m_request ? ToU16String(m_request->url().toString()) : CefString();
+    }
     CefString GetSuggestedFileName() override {
-        return m_request ? S(CleanSuggestedName(m_request->suggestedFileName())) : CefString();
+        return m_request ? ToU16String(CleanSuggestedName(m_request->suggestedFileName()))
+                         : CefString();
     }
-    CefString GetMimeType() override { return m_request ? S(m_request->mimeType()) : CefString(); }
+    CefString GetMimeType() override {
+        return m_request ? ToU16String(m_request->mimeType()) : CefString();
+    }
 
 private:
     QPointer<QWebEngineDownloadRequest> m_request;
@@ -79,7 +79,7 @@ public:
         if (m_decided || !m_request)
             return;
         // A bare name or a relative path is taken in the user's download folder.
-        QString path = Q(downloadPath);
+        QString path = ToQString(downloadPath.ToString16());
         if (path.isEmpty())
             path = CleanSuggestedName(m_request->suggestedFileName());
         if (QFileInfo(path).isRelative())
@@ -188,7 +188,7 @@ private:
             CefRefPtr<CefBeforeDownloadCallback> callback =
                 new BeforeDownloadCallback(request, view ? view->window() : nullptr);
             handler->OnBeforeDownload(
-                browser, item, S(CleanSuggestedName(request->suggestedFileName())), callback);
+                browser, item, ToU16String(CleanSuggestedName(request->suggestedFileName())), callback);
         }  // a callback the client did not keep has decided by now
         if (request->state() == QWebEngineDownloadRequest::DownloadCancelled)
             return;

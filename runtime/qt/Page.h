@@ -1,10 +1,12 @@
-// The page of one browser: turns the engine's page events (failed loads, windows the page
-// opens, its own close request) into the client's handler calls.
+// The page of one browser: turns the engine's page events (loads, address and title
+// changes, the end of its renderer, windows the page opens, its own close request) into the
+// client's handler calls.
 #pragma once
 
 #include <QWebEnginePage>
 
 #include "runtime/PageDialogPolicy.h"
+#include "runtime/qt/Browser.h"
 #include "runtime/qt/JsDialogs.h"
 
 class QWebEngineLoadingInfo;
@@ -23,6 +25,8 @@ public:
     // The network error code of a finished load; 0 for a load that succeeded or that
     // ended with an HTTP status only.
     static int NetErrorCode(const QWebEngineLoadingInfo& info);
+    // The HTTP status of a finished load; 0 for an address without HTTP.
+    static int HttpStatusCode(const QWebEngineLoadingInfo& info);
     // An element of the page fills the browser's area.
     bool isFullScreen() const { return m_fullScreen; }
 
@@ -39,6 +43,15 @@ protected:
 
 private:
     void OnLoadingChanged(const QWebEngineLoadingInfo& info);
+    void OnUrlChanged(const QUrl& url);
+    void OnTitleChanged(const QString& title);
+    void OnRenderProcessTerminated(RenderProcessTerminationStatus status, int exitCode);
+    // The client's handler of one kind while the browser lives; none otherwise.
+    template <typename H>
+    CefRefPtr<H> Handler(CefRefPtr<H> (CefClient::*get)()) const {
+        CefRefPtr<CefClient> client = m_browser->isClosed() ? nullptr : m_browser->client();
+        return client ? (client.get()->*get)() : nullptr;
+    }
     void OnNewWindowRequested(QWebEngineNewWindowRequest& request);
 
     // Shows one of the page's dialogs; whether it was accepted, *text the prompt's answer.

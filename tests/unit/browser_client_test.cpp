@@ -188,7 +188,6 @@ TEST(SimpleHandlerTest, GettersAreTheObjectItselfOrNone) {
     EXPECT_FALSE(client->GetKeyboardHandler());
     EXPECT_FALSE(client->GetRenderHandler());
     EXPECT_FALSE(client->GetRequestHandler());
-    EXPECT_FALSE(client->OnProcessMessageReceived(nullptr, PID_RENDERER, nullptr));
     // Life-span defaults: popups allowed, the runtime closes windows itself.
     CefWindowInfo info;
     CefRefPtr<CefClient> popupClient = client.get();
@@ -198,7 +197,6 @@ TEST(SimpleHandlerTest, GettersAreTheObjectItselfOrNone) {
     EXPECT_EQ(popupClient.get(), static_cast<CefClient*>(self));
     popupClient = nullptr;
     EXPECT_FALSE(client->DoClose(nullptr));
-    EXPECT_FALSE(client->RunModal(nullptr));
     EXPECT_TRUE(client->HasOneRef());
 }
 

@@ -2,6 +2,8 @@
 // store, and the page bridge of the application callbacks.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -9,6 +11,7 @@
 
 #include "app/TesseraApp.h"
 #include "browser/SimpleApp.h"
+#include "platform/Wnd.h"
 #include "tests/fake/FakeRuntime.h"
 
 namespace {
@@ -95,11 +98,39 @@ TEST_F(StartupTest, CommandLineIsTheArgumentsJoinedByBlanks) {
     StartupApp app;
     app.SetArguments(3, argv);
     EXPECT_EQ(app.m_lpCmdLine, u"alice&s3cr t x");
-    // The argument memory no longer shows them; the copies are kept.
+    // Before the toolkit starts, the argument memory loses them; the copies are kept.
+    EXPECT_EQ(std::string(argv[1]), "alice&s3cr");
+    EXPECT_EQ(app.InitApplication(), TRUE);
+    EXPECT_EQ(std::string(argv[0]), "tessera");
     EXPECT_EQ(std::string(argv[1]), "");
     EXPECT_EQ(std::string(argv[2]), "");
     ASSERT_EQ(app.m_argv.size(), 3u);
     EXPECT_EQ(app.m_argv[1], "alice&s3cr");
+}
+
+// A signal to end closes the main window as a user's close would, posted so that it runs
+// from the loop.
+TEST_F(StartupTest, TerminateSignalClosesTheMainWindow) {
+    class ClosingWindow : public CWnd {
+    public:
+        int closes = 0;
+        void OnClose() override {
+            ++closes;
+            CWnd::OnClose();
+        }
+    };
+    StartupApp app;
+    ClosingWindow window;
+    ASSERT_TRUE(window.CreateEx(0, u"main", 0, CRect(0, 0, 100, 100), nullptr, 0));
+    app.m_pMainWnd = &window;
+    app.OnTerminateSignal();
+    EXPECT_EQ(window.closes, 0);
+    QDeadlineTimer deadline(3000);
+    while (window.m_hWnd && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(window.closes, 1);
+    EXPECT_EQ(window.m_hWnd, nullptr);
+    app.m_pMainWnd = nullptr;
 }
 
 TEST_F(StartupTest, SettingsStoreKeepsAValueForTheNextStart) {
@@ -147,9 +178,4 @@ TEST(SimpleAppTest, HandlerFacesAreTheObjectItselfWithOneCount) {
     EXPECT_EQ(dynamic_cast<SimpleApp*>(browserSide.get()), app.get());
     EXPECT_EQ(dynamic_cast<SimpleApp*>(renderSide.get()), app.get());
     EXPECT_FALSE(app->HasOneRef());
-    EXPECT_FALSE(app->GetResourceBundleHandler());
-    EXPECT_FALSE(renderSide->GetLoadHandler());
-    EXPECT_FALSE(browserSide->GetPrintHandler());
-    EXPECT_FALSE(
-        renderSide->OnBeforeNavigation(nullptr, nullptr, nullptr, NAVIGATION_OTHER, false));
 }

@@ -62,7 +62,10 @@ def main():
     figures = tempfile.mktemp(suffix=".json")
     startup = [sys.executable, os.path.join(HERE, "startup.py"), "--build", build, "--runs", str(args.runs),
                "--probe-closed", "--json", figures] + (["--browser"] if browser else [])
-    subprocess.run(startup, check=True, stdout=subprocess.DEVNULL)
+    # The start-up benchmark finds the shared test bed (scripts/testbed.py) on PYTHONPATH.
+    testbed = os.path.join(HERE, "..", "scripts")
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join(filter(None, [testbed, os.environ.get("PYTHONPATH")])))
+    subprocess.run(startup, check=True, stdout=subprocess.DEVNULL, env=env)
     with open(figures) as f:
         runs = json.load(f)
     os.unlink(figures)
