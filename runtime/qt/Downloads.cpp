@@ -187,8 +187,9 @@ private:
         {
             CefRefPtr<CefBeforeDownloadCallback> callback =
                 new BeforeDownloadCallback(request, view ? view->window() : nullptr);
-            handler->OnBeforeDownload(
-                browser, item, ToU16String(CleanSuggestedName(request->suggestedFileName())), callback);
+            handler->OnBeforeDownload(browser, item,
+                                      ToU16String(CleanSuggestedName(request->suggestedFileName())),
+                                      callback);
         }  // a callback the client did not keep has decided by now
         if (request->state() == QWebEngineDownloadRequest::DownloadCancelled)
             return;
