@@ -4,6 +4,7 @@
 #include <QPrinter>
 
 #include "platform/FrameWnd.h"
+#include "platform/ModalLoop.h"
 #include "platform/System.h"
 
 const CRuntimeClass CDocument::classCDocument = {"CDocument", nullptr, nullptr};
@@ -181,7 +182,7 @@ void CWinApp::OnFileNew() {
 void CWinApp::OnFilePrintSetup() {
     QPrinter printer;
     QPageSetupDialog dialog(&printer);
-    dialog.exec();
+    AfxExecModal(dialog);
 }
 
 BOOL CWinApp::OnCmdMsg(UINT nID) {

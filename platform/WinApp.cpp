@@ -9,11 +9,13 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QSocketNotifier>
+#include <QThread>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/DocView.h"
+#include "platform/ModalLoop.h"
 #include "platform/QtString.h"
 #include "platform/System.h"
 #include "platform/Wnd.h"
@@ -137,7 +139,9 @@ int CWinApp::Run() {
     // A process without a main window has nothing to wait for.
     if (m_pMainWnd != nullptr) {
         s_loopStarted = 1;
+        AfxSetMainLoopLevel(QThread::currentThread()->loopLevel() + 1);
         QApplication::exec();
+        AfxSetMainLoopLevel(0);
     }
     return ExitInstance();
 }
@@ -250,6 +254,6 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT /*nIDHelp*/) {
     CWinApp* app = AfxGetApp();
     QMessageBox box(QMessageBox::Warning, ToQString(app ? app->m_pszAppName : CString()),
                     ToQString(text), QMessageBox::Ok);
-    box.exec();
+    AfxExecModal(box);
     return static_cast<int>(IDOK);
 }

@@ -116,13 +116,18 @@ class Server:
                     self.end_headers()
                     return
                 status, headers, body = route(self.path) if callable(route) else route
+                # A body that is not bytes is a stream of chunks (its route gives the length).
+                streamed = not isinstance(body, (bytes, bytearray))
                 self.send_response(status)
                 for k, v in headers.items():
                     self.send_header(k, v)
-                self.send_header("Content-Length", str(len(body)))
+                if not streamed:
+                    self.send_header("Content-Length", str(len(body)))
                 self.send_header("Cache-Control", "no-store")
                 self.end_headers()
-                self.wfile.write(body)
+                for chunk in (body if streamed else [body]):
+                    self.wfile.write(chunk)
+                    self.wfile.flush()
 
             def log_message(self, *args):
                 pass

@@ -159,8 +159,10 @@ void CefShutdown() {
     RuntimeState& state = State();
     if (!state.initialized)
         return;
-    // Every browser goes before the profile that its page belongs to.
+    // Every browser goes before the profile that its page belongs to; downloads still
+    // running end with the client, and leave no partial file.
     DestroyAllBrowsers();
+    CancelDownloads(state.profile);
     StopPresentingNotifications(state.profile);
     delete state.profile;
     state.profile = nullptr;

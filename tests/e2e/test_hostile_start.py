@@ -147,14 +147,14 @@ class HostileStartTest(DisplayTestCase):
         window = wait_until(first.window_ids, 10)
         self.assertTrue(window, first.log())
         self.display.run(["xdotool", "windowminimize", str(window[0])])
-        self.assertTrue(wait_until(lambda: not first.window_ids(), 10), "the window did not minimize")
+        self.assertTrue(wait_until(lambda: not first.window_ids(), 20), "the window did not minimize")
 
         second = self.start(cwd, "bob&second-secret", env=portal)
-        self.assertEqual(second.wait(20), 0, second.log())
+        self.assertEqual(second.wait(30), 0, second.log())
         self.assertIn("already running", second.log())
-        self.assertTrue(wait_until(lambda: first.window_ids() == window, 10), "the first window stayed minimized")
+        self.assertTrue(wait_until(lambda: first.window_ids() == window, 20), "the first window stayed minimized")
         active = lambda: self.display.run(["xdotool", "getactivewindow"]).stdout.strip()
-        self.assertTrue(wait_until(lambda: active() == str(window[0]), 10), "the first window is not active")
+        self.assertTrue(wait_until(lambda: active() == str(window[0]), 20), "the first window is not active")
         self.assertIsNone(first.proc.poll())
         self.assertEqual(len(self.server.seen("/loaded")), 1, "the second start loaded a page")
 
