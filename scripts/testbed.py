@@ -56,8 +56,13 @@ class Display:
         self.env.pop("QT_QPA_PLATFORM", None)
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_until(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).returncode == 0
-                   and "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout)
+        # The window manager is ready once it has announced itself and published the work
+        # area (openbox sets the second a moment after the first).
+        ready = wait_until(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout
+                           and "=" in self.run(["xprop", "-root", "_NET_WORKAREA"]).stdout, timeout=30)
+        if not ready:
+            self.__exit__()
+            raise RuntimeError("openbox did not start on " + self.name)
         return self
 
     def __exit__(self, *exc):

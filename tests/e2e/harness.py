@@ -126,7 +126,10 @@ def window_geometry(display, window):
 
 
 def work_area(display):
-    out = display.run(["xprop", "-root", "_NET_WORKAREA"]).stdout
+    def published():
+        out = display.run(["xprop", "-root", "_NET_WORKAREA"]).stdout
+        return out if "=" in out else ""
+    out = wait_until(published)
     numbers = [int(n.strip()) for n in out.split("=", 1)[1].split(",")[:4]]
     return tuple(numbers)
 
