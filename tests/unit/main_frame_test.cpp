@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QPointer>
 #include <QSettings>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
@@ -23,6 +22,7 @@
 #include "platform/System.h"
 #include "tests/fake/FakeBrowser.h"
 #include "tests/fake/FakeRuntime.h"
+#include "tests/support/ThreadedHttpStub.h"
 
 namespace {
 
@@ -46,9 +46,7 @@ protected:
         m_previousDir = QDir::currentPath();
         ASSERT_TRUE(m_dir.isValid());
         QDir::setCurrent(m_dir.path());
-        ASSERT_TRUE(m_probe.listen(QHostAddress::LocalHost, 0));
-        setenv("TESSERA_PROBE_URL",
-               ("http://127.0.0.1:" + std::to_string(m_probe.serverPort()) + "/").c_str(), 1);
+        setenv("TESSERA_PROBE_URL", m_probe.Url("/").c_str(), 1);
     }
     void TearDown() override {
         if (m_app && m_app->m_pMainWnd)
@@ -85,7 +83,7 @@ protected:
     std::vector<std::string> m_args;
     QTemporaryDir m_dir;
     QString m_previousDir;
-    QTcpServer m_probe;
+    ThreadedHttpStub m_probe{200};
     QPointer<QWidget> m_browserWidget;
 };
 
@@ -123,7 +121,7 @@ TEST_F(MainFrameTest, StartAddressFollowsCommandLineAndProbe) {
     EXPECT_EQ(portal.query(QUrl::FullyEncoded), "user=alice&pw=s3cr%26t");
     m_app->m_pMainWnd->DestroyWindow();
 
-    m_probe.close();  // nothing answers the probe now
+    m_probe.Close();  // nothing answers the probe now
     fake::State().Reset();
     g_browserClient = nullptr;
     Start();
