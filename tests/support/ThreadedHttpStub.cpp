@@ -5,10 +5,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-ThreadedHttpStub::ThreadedHttpStub(int status) : m_status(status) {
+ThreadedHttpStub::ThreadedHttpStub(int status, int onPort) : m_status(status) {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int reuse = 1;
+    ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_in addr = {};
     addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<uint16_t>(onPort));
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     ::listen(m_listener, 8);

@@ -11,7 +11,8 @@
 
 class ThreadedHttpStub {
 public:
-    explicit ThreadedHttpStub(int status);
+    // On the port given, else on a free one.
+    explicit ThreadedHttpStub(int status, int onPort = 0);
     ~ThreadedHttpStub();
     ThreadedHttpStub(const ThreadedHttpStub&) = delete;
     ThreadedHttpStub& operator=(const ThreadedHttpStub&) = delete;

@@ -134,8 +134,8 @@ TEST_F(MainFrameTest, StartAddressFollowsCommandLineAndProbe) {
 // Started offline, the main browser goes to the start page once the probe answers: the
 // frame hands the client the start page and the probe, which runs off this thread.
 TEST_F(MainFrameTest, OfflineStartGivesWayToTheStartPageOnceTheProbeAnswers) {
-    const quint16 port = m_probe.serverPort();
-    m_probe.close();
+    const int port = m_probe.port;
+    m_probe.Close();
     CMainFrame* frame = Start();
     ASSERT_NE(frame, nullptr);
     RecoveryClock::time_point now = RecoveryClock::now();
@@ -148,7 +148,8 @@ TEST_F(MainFrameTest, OfflineStartGivesWayToTheStartPageOnceTheProbeAnswers) {
     g_browserClient->OnLoadEnd(browser.get(), main, 0);
     g_browserClient->OnLoadingStateChange(browser.get(), false, false, false);
 
-    ASSERT_TRUE(m_probe.listen(QHostAddress::LocalHost, port));  // the network is back
+    ThreadedHttpStub back(200, port);  // the network is back
+    ASSERT_EQ(back.port, port);
     now += RetrySchedule::kFirstInterval;
     EXPECT_EQ(fake::State().RunDelayedTasks(), 1);  // the probe is asked
     QDeadlineTimer deadline(10000);
