@@ -1,7 +1,7 @@
 // The client's error page from any failed address, error text and code as the engine
 // reports them (UTF-16, lone surrogates included): read as a browser reads it, the page is
 // always the same elements with the same one attribute, and the address (masked) and the
-// text appear in it only as text.
+// text appear in it only as text. The same for the page shown when a renderer died.
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "browser/AddressMask.h"
+#include "browser/PageRecovery.h"
 #include "browser/SimpleHandler.h"
 #include "runtime/cef_base.h"
 #include "tests/fuzz/FuzzCheck.h"
@@ -106,5 +107,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string heading = DecodeText(tokens[3].text);
     FUZZ_CHECK(heading == "Failed to load URL " + MaskPassword(url8) + " with error " + text8 +
                               " (" + std::to_string(code) + ").");
+
+    // The stopped page: a heading and a line of text, the address masked in the heading.
+    auto status = static_cast<TerminationStatus>(static_cast<uint32_t>(code) % 3);
+    tokens = Tokenize(PageStoppedPage(url8, status, code, (code & 1) != 0));
+    const char* kStopped[] = {"<html>", "<body bgcolor=\"white\">", "<h2>", nullptr, "</h2>",
+                              "<p>",    nullptr,                     "</p>", "</body>", "</html>"};
+    FUZZ_CHECK(tokens.size() == 10);
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        FUZZ_CHECK(tokens[i].tag == (kStopped[i] != nullptr));
+        if (kStopped[i])
+            FUZZ_CHECK(tokens[i].text == kStopped[i]);
+    }
+    heading = DecodeText(tokens[3].text);
+    const std::string opening = "The page stopped at URL " + MaskPassword(url8) + ": ";
+    const std::string closing = " (exit code " + std::to_string(code) + ").";
+    FUZZ_CHECK(heading.compare(0, opening.size(), opening) == 0);
+    FUZZ_CHECK(heading.size() >= opening.size() + closing.size() &&
+               heading.compare(heading.size() - closing.size(), closing.size(), closing) == 0);
     return 0;
 }
