@@ -164,6 +164,15 @@ class SecretsTest(DisplayTestCase):
         self.assertTrue(wait_until(lambda: len(client.window_ids()) > before, 10), "no context menu")
         self.display.run(["xdotool", "key", "Down", "Return"])
 
+    def exit_leaving_nothing(self, client, login):
+        """Ends the client as a logout does and finds the password nowhere it leaves."""
+        client.note_helpers()
+        client.terminate()
+        self.assertEqual(client.wait(15), 0, client.log())
+        self.assertTrue(self.wait_helpers_gone(client), "helpers left: %s" % alive(client.helpers))
+        self.assert_no_file_holds_the_password(login, "after a clean exit")
+        self.assertFalse(self.leaked_in(client.log().encode()), "the client's log")
+
     def wait_helpers_gone(self, client):
         helpers = client.note_helpers() if client.proc.poll() is None else client.helpers
         return wait_until(lambda: not alive(helpers), 15)
@@ -225,12 +234,7 @@ class SecretsTest(DisplayTestCase):
         self.assert_no_window_title_holds_the_password(client)
         self.assert_no_file_holds_the_password(login, "after a reload of the error page")
 
-        client.note_helpers()
-        client.terminate()
-        self.assertEqual(client.wait(15), 0, client.log())
-        self.assertTrue(self.wait_helpers_gone(client), "helpers left: %s" % alive(client.helpers))
-        self.assert_no_file_holds_the_password(login, "after a clean exit")
-        self.assertFalse(self.leaked_in(client.log().encode()), "the client's log")
+        self.exit_leaving_nothing(client, login)
 
     def test_stopped_page_and_page_windows_show_the_password_masked(self):
         os.mkdir(os.path.join(self.cwd, "debug"))  # the tools' menu entry
@@ -273,12 +277,7 @@ class SecretsTest(DisplayTestCase):
             ["xdotool", "search", "--onlyvisible", "--name", "^DevTools"]).stdout.split(), 15), client.log())
         self.assert_no_window_title_holds_the_password(client)
 
-        client.note_helpers()
-        client.terminate()
-        self.assertEqual(client.wait(15), 0, client.log())
-        self.assertTrue(self.wait_helpers_gone(client), "helpers left: %s" % alive(client.helpers))
-        self.assert_no_file_holds_the_password(login, "after a clean exit")
-        self.assertFalse(self.leaked_in(client.log().encode()), "the client's log")
+        self.exit_leaving_nothing(client, login)
 
 
 if __name__ == "__main__":
