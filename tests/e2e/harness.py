@@ -173,7 +173,15 @@ class DisplayTestCase(unittest.TestCase):
 
 def evaluate_in_page(port, expression, timeout=10.0):
     """Evaluates expression in the first page the client shows, through its
-    remote-debugging endpoint (a minimal WebSocket client); returns the value, or None."""
+    remote-debugging endpoint (a minimal WebSocket client); returns the value, or None
+    (also when the page goes, or has no renderer, before it answers)."""
+    try:
+        return _evaluate_in_page(port, expression, timeout)
+    except (OSError, ValueError):
+        return None
+
+
+def _evaluate_in_page(port, expression, timeout):
     import base64
     import json
     targets = [t for t in devtools_targets(port) if t.get("type") == "page"]

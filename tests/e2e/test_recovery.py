@@ -58,7 +58,8 @@ class RecoveryTest(DisplayTestCase):
         return client
 
     def heading(self):
-        return evaluate_in_page(self.debug_port, HEADING) or ""
+        # Briefly: a page whose renderer has just died answers nothing.
+        return evaluate_in_page(self.debug_port, HEADING, 2) or ""
 
     def wait_heading(self, prefix, timeout=20.0):
         return wait_until(lambda: self.heading().startswith(prefix), timeout)

@@ -250,8 +250,8 @@ class SecretsTest(DisplayTestCase):
         # A dead renderer's stopped page names the address masked, then reloads it.
         for pid in wait_until(client.renderers, 10):
             os.kill(pid, signal.SIGKILL)
-        stopped = wait_until(lambda: (evaluate_in_page(self.debug_port, HEADING) or "").startswith("The page stopped")
-                             and evaluate_in_page(self.debug_port, HEADING), 20)
+        stopped = wait_until(lambda: (evaluate_in_page(self.debug_port, HEADING, 2) or "").startswith(
+            "The page stopped") and evaluate_in_page(self.debug_port, HEADING, 2), 20)
         masked = "http://127.0.0.1:%d/?user=alice&pw=********" % self.server.port
         self.assertEqual(stopped, "The page stopped at URL %s: its process was killed (exit code 9)." % masked)
         self.assert_no_window_title_holds_the_password(client)
