@@ -17,6 +17,7 @@
 #include "runtime/qt/Browser.h"
 #include "runtime/qt/Downloads.h"
 #include "runtime/qt/PageBridge.h"
+#include "runtime/qt/Rendering.h"
 #include "runtime/qt/RuntimeState.h"
 
 namespace cefqt {
@@ -96,6 +97,8 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
     RuntimeState& state = State();
     if (state.initialized)
         return false;
+    // Before the engine reads its switches and before the first view.
+    ApplyRendering();
 
     // multi_threaded_message_loop: the engine calls back on the GUI thread, which runs
     // the application's own loop, so no second loop exists to move to a thread.
