@@ -367,7 +367,7 @@ def figures(run):
 
 # ---------------------------------------------------------------- programs
 
-def programs(build, page, work, display_env, chromium):
+def programs(build, work, display_env, chromium):
     client_env = dict(display_env)
     for var in ("HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"):
         client_env[var] = os.path.join(work, "home", var.lower())
@@ -430,7 +430,7 @@ def main():
     threads_by = collections.defaultdict(collections.Counter)
     errors = []
     with Display() as display:
-        progs = programs(build, None, work, display.env, chromium)
+        progs = programs(build, work, display.env, chromium)
         if args.only:
             wanted = set(args.only.split(","))
             progs = [p for p in progs if p[0] in wanted]
