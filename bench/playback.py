@@ -316,9 +316,19 @@ def tile_specs(count, ports):
     return specs
 
 
+def unprivileged(argv):
+    """As root, a program may raise its own threads' priority (a full browser puts its
+    compositor and media threads at nice -8) where a user cannot: every program runs
+    without that capability, so that none is favoured on a loaded machine."""
+    if os.geteuid() == 0 and shutil.which("setpriv"):
+        return ["setpriv", "--bounding-set", "-sys_nice", "--"] + argv
+    return argv
+
+
 def one_run(argv, cwd, env, reports, timeout, screen_updates, window):
     reports.clear()
-    proc = subprocess.Popen(argv, cwd=cwd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    proc = subprocess.Popen(unprivileged(argv), cwd=cwd, env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
     counter = None
     try:
         first = reports.first({"/start", "/fail"}, timeout)
