@@ -1,8 +1,9 @@
 # make run: build and start the client.  make test: build and run every test.
 JOBS ?= $(shell nproc)
 BUILD ?= build
+PREFIX ?= /usr/local
 
-.PHONY: run test build deps bench clean
+.PHONY: run test build deps bench fuzz deb install uninstall clean
 
 deps:
 	@scripts/deps.sh
@@ -20,5 +21,23 @@ test: deps
 bench: build
 	bench/run.sh $(BUILD)
 
+# Every fuzz target for FUZZ_SECONDS (default 300) each.
+fuzz: deps
+	scripts/fuzz.sh $(FUZZ_SECONDS)
+
+# $(BUILD)/tessera_<version>_<arch>.deb
+deb: build
+	cd $(BUILD) && cpack -G DEB
+
+# The list of what was installed is kept apart from CMake's own manifest, which every
+# install (packaging and tests stage one) rewrites.
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+	cp $(BUILD)/install_manifest.txt $(BUILD)/installed_files.txt
+
+# Removes what the last `make install` put in place.
+uninstall:
+	scripts/uninstall.sh $(BUILD)/installed_files.txt
+
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz

@@ -1,12 +1,24 @@
 #include "app/TesseraApp.h"
 
+#include "app/Folders.h"
 #include "app/RuntimeSettings.h"
 #include "browser/SimpleApp.h"
+#include "platform/FolderLock.h"
 #include "platform/System.h"
+#include "platform/Wnd.h"
 #include "res/Resource.h"
 #include "skin/SkinImageStore.h"
 
 CTesseraApp::CTesseraApp() : CWinAppEx(TRUE) {}
+
+CTesseraApp::~CTesseraApp() = default;
+
+BOOL CTesseraApp::InitApplication() {
+    // The command line may carry a password: it leaves the argument memory at once, so the
+    // process list shows only the executable's name.
+    ClearArgumentMemory();
+    return CWinAppEx::InitApplication();
+}
 
 BOOL CTesseraApp::InitInstance() {
     RegisterResources();
@@ -29,8 +41,9 @@ BOOL CTesseraApp::InitInstance() {
     InitContextMenuManager();
     InitKeyboardManager();
 
-    CString skinPath = GetModuleDirectory() + u"Skins/Default/";
-    CSkinImageStore::GetInstance()->SetSkinPath(skinPath);
+    FolderChoice skin = ChooseSkinFolder(GetModuleDirectory());
+    ReportFolderWarning(skin);
+    CSkinImageStore::GetInstance()->SetSkinPath(skin.folder);
 
     CefMainArgs mainArgs(m_argv);
     CefRefPtr<SimpleApp> app(new SimpleApp);
@@ -40,12 +53,25 @@ BOOL CTesseraApp::InitInstance() {
 
     CefSettings settings;
     FillRuntimeSettings(settings, GetSystemDefaultLangID());
+    if (!ClaimStorageFolder(settings.cache_path.ToString16()))
+        return FALSE;
     CefInitialize(mainArgs, settings, app, nullptr);
 
     return InitMainWindow();
 }
 
+void CTesseraApp::OnTerminateSignal() {
+    // A signal to end closes the main window as the user would, so the engine shuts down in
+    // order and its storage is written out.
+    if (m_pMainWnd != nullptr)
+        m_pMainWnd->PostMessage(WM_CLOSE);
+    else
+        CWinAppEx::OnTerminateSignal();
+}
+
 int CTesseraApp::ExitInstance() {
     CSkinImageStore::DestroyInstance();
+    // The engine has written out its storage by now (it stops with the main window).
+    m_storageLock.reset();
     return CWinAppEx::ExitInstance();
 }

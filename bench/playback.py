@@ -20,9 +20,9 @@ import threading
 import time
 import urllib.parse
 
+from testbed import Display, alive, descendants, wait_until  # scripts/, on PYTHONPATH
+
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-from harness import Display, alive, descendants, wait_until  # noqa: E402
 
 # Each stream: name, width, height, frames per second, bit rate. Cameras send no B-frames
 # and a key frame every two seconds.

@@ -22,9 +22,10 @@ namespace {
 
 constexpr int kLeft = 40, kTop = 30, kW = 1920, kH = 1080;
 constexpr int kMoves = 10000;
-constexpr int kCaptionY = 19;  // through the buttons (8 to 30)
+// Through the middle of the caption buttons.
+constexpr int kCaptionY = kCaptionMetrics.nButtonTop + kCaptionMetrics.nButtonHeight / 2;
 
-class CountingFrame : public CSkinFrameWnd {
+class CountingFrame : public MainWindowFrame {
 public:
     long paints = 0;
     void OnNcPaint() override {
@@ -37,7 +38,6 @@ std::unique_ptr<CountingFrame> MakeFrame() {
     auto frame = std::make_unique<CountingFrame>();
     frame->Create(nullptr, u"bench", WS_OVERLAPPEDWINDOW,
                   CRect(kLeft, kTop, kLeft + kW, kTop + kH));
-    frame->MoveButton(IDB_SKIN_ABOUT, CRect(kW - 96, 8, kW - 76, 30));
     return frame;
 }
 

@@ -26,13 +26,8 @@ QImage MakeTarget(int w, int h) {
 }
 
 std::unique_ptr<CSkinFrameWnd> MakeFrame(int w, int h) {
-    auto frame = std::make_unique<CSkinFrameWnd>();
+    auto frame = std::make_unique<MainWindowFrame>();
     frame->Create(nullptr, u"bench", WS_OVERLAPPEDWINDOW, CRect(0, 0, w, h));
-    // The layout every size change gives the buttons.
-    frame->m_mapButtons[IDB_SKIN_ABOUT].m_rcButton = CRect(w - 96, 8, w - 76, 30);
-    frame->m_mapButtons[IDB_SKIN_MINIMIZE].m_rcButton = CRect(w - 74, 8, w - 54, 30);
-    frame->m_mapButtons[IDB_SKIN_MAXIMIZE].m_rcButton = CRect(w - 52, 8, w - 32, 30);
-    frame->m_mapButtons[IDB_SKIN_CLOSE].m_rcButton = CRect(w - 30, 8, w - 10, 30);
     return frame;
 }
 
@@ -55,7 +50,7 @@ void BM_BandBlitFloor(benchmark::State& state) {
     pixels.fill(0xFF303540);
     const Drawing::Bitmap band(pixels);
     CImagePaintScope scope(frame.get(), target, CRect(0, 0, w, h));
-    const CRect client(3, 38, w - 3, h - 3);
+    const CRect client = FrameLayout::ClientRect(CRect(0, 0, w, h), FrameState::Restored);
     for (auto _ : state) {
         CWindowDC dc(frame.get());
         dc.ExcludeClipRect(&client);
@@ -71,15 +66,16 @@ void BM_BandMemcpy(benchmark::State& state) {
     QImage target = MakeTarget(w, h);
     QImage pixels(w, h, QImage::Format_ARGB32_Premultiplied);
     pixels.fill(0xFF303540);
+    const int T = kCaptionMetrics.nCaptionHeight, B = kCaptionMetrics.nBorderWidth;
     for (auto _ : state) {
         for (int y = 0; y < h; ++y) {
             auto* dst = reinterpret_cast<uint32_t*>(target.scanLine(y));
             const auto* src = reinterpret_cast<const uint32_t*>(pixels.constScanLine(y));
-            if (y < 38 || y >= h - 3) {
+            if (y < T || y >= h - B) {
                 std::memcpy(dst, src, sizeof(uint32_t) * w);
             } else {
-                std::memcpy(dst, src, sizeof(uint32_t) * 3);
-                std::memcpy(dst + w - 3, src + w - 3, sizeof(uint32_t) * 3);
+                std::memcpy(dst, src, sizeof(uint32_t) * B);
+                std::memcpy(dst + w - B, src + w - B, sizeof(uint32_t) * B);
             }
         }
         benchmark::ClobberMemory();

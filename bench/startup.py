@@ -12,8 +12,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-from harness import Display, Server, alive, closed_port, descendants, wait_until  # noqa: E402
+from testbed import Display, Server, alive, closed_port, descendants, wait_until  # scripts/, on PYTHONPATH
 
 PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>bench</title></head>
 <body><h1>Cameras</h1><p>A small local page.</p>

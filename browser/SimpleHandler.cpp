@@ -1,5 +1,8 @@
 #include "browser/SimpleHandler.h"
 
+#include "browser/AddressMask.h"
+#include "browser/PagePermissions.h"
+
 #include "platform/System.h"
 #include "runtime/cef_app.h"
 #include "runtime/cef_task.h"
@@ -27,6 +30,15 @@ int SimpleHandler::BrowserCount() {
 CefRefPtr<CefBrowser> SimpleHandler::GetMainBrowser() {
     CefAutoLock lock(m_lock);
     return m_mainBrowser;
+}
+
+CefBrowserSettings ClientBrowserSettings() {
+    CefBrowserSettings settings;
+    settings.size = kCefBrowserSettingsSize;
+    settings.local_storage = STATE_ENABLED;
+    settings.databases = STATE_ENABLED;
+    settings.javascript_open_windows = STATE_DISABLED;
+    return settings;
 }
 
 // Life span --------------------------------------------------------------------------
@@ -101,9 +113,11 @@ std::string HtmlEscape(const std::string& text) {
 
 std::string LoadErrorPage(const std::string& failedUrl, const std::string& errorText,
                           int errorCode) {
-    return "<html><body bgcolor=\"white\"><h2>Failed to load URL " + HtmlEscape(failedUrl) +
-           " with error " + HtmlEscape(errorText) + " (" + std::to_string(errorCode) +
-           ").</h2></body></html>";
+    // The address is shown with its password masked (the portal's start address carries
+    // the login); the page still stands at the address that failed.
+    return "<html><body bgcolor=\"white\"><h2>Failed to load URL " +
+           HtmlEscape(MaskPassword(failedUrl)) + " with error " + HtmlEscape(errorText) + " (" +
+           std::to_string(errorCode) + ").</h2></body></html>";
 }
 
 void SimpleHandler::OnLoadError(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> frame,
@@ -176,4 +190,43 @@ void SimpleHandler::OnBeforeDownload(CefRefPtr<CefBrowser> /*browser*/,
                                      CefRefPtr<CefBeforeDownloadCallback> callback) {
     // The user chooses where, starting from the suggested name.
     callback->Continue(suggestedName, true);
+}
+
+// Permissions ------------------------------------------------------------------------
+
+bool SimpleHandler::OnRequestMediaAccessPermission(CefRefPtr<CefBrowser> /*browser*/,
+                                                   CefRefPtr<CefFrame> /*frame*/,
+                                                   const CefString& requestingOrigin,
+                                                   uint32_t requestedPermissions,
+                                                   CefRefPtr<CefMediaAccessCallback> callback) {
+    bool trusted = IsTrustedOrigin(requestingOrigin.ToString(), m_portalOrigin);
+    switch (MediaPermissionFor(requestedPermissions, trusted)) {
+        case PermissionAnswer::Grant:
+            callback->Continue(requestedPermissions);
+            return true;
+        case PermissionAnswer::Deny:
+            callback->Cancel();
+            return true;
+        case PermissionAnswer::AskUser:
+            break;
+    }
+    return false;  // the runtime asks the user
+}
+
+bool SimpleHandler::OnShowPermissionPrompt(CefRefPtr<CefBrowser> /*browser*/, uint64_t /*promptId*/,
+                                           const CefString& requestingOrigin,
+                                           uint32_t requestedPermissions,
+                                           CefRefPtr<CefPermissionPromptCallback> callback) {
+    bool trusted = IsTrustedOrigin(requestingOrigin.ToString(), m_portalOrigin);
+    switch (PromptPermissionFor(requestedPermissions, trusted)) {
+        case PermissionAnswer::Grant:
+            callback->Continue(CEF_PERMISSION_RESULT_ACCEPT);
+            return true;
+        case PermissionAnswer::Deny:
+            callback->Continue(CEF_PERMISSION_RESULT_DENY);
+            return true;
+        case PermissionAnswer::AskUser:
+            break;
+    }
+    return false;  // the runtime asks the user
 }

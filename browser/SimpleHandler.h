@@ -1,6 +1,7 @@
 // The browser client of the process: one object serves every browser. It keeps the main
 // browser and the open popups, shows its own page for failed loads, replaces the context
-// menu with its own, and lets every download go through the save dialog.
+// menu with its own, lets every download go through the save dialog, and answers the
+// permission requests of pages.
 #pragma once
 
 #include <list>
@@ -15,7 +16,8 @@ class SimpleHandler : public CefClient,
                       public CefContextMenuHandler,
                       public CefDownloadHandler,
                       public CefLifeSpanHandler,
-                      public CefLoadHandler {
+                      public CefLoadHandler,
+                      public CefPermissionHandler {
 public:
     SimpleHandler();
     ~SimpleHandler() override;
@@ -25,6 +27,7 @@ public:
     CefRefPtr<CefDownloadHandler> GetDownloadHandler() override { return this; }
     CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
     CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
+    CefRefPtr<CefPermissionHandler> GetPermissionHandler() override { return this; }
 
     // CefContextMenuHandler
     void OnBeforeContextMenu(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
@@ -48,6 +51,20 @@ public:
     void OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, ErrorCode errorCode,
                      const CefString& errorText, const CefString& failedUrl) override;
 
+    // CefPermissionHandler: the portal's origin and the local pages may show
+    // notifications and, once the user allows it, use the microphone and the camera.
+    bool OnRequestMediaAccessPermission(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                        const CefString& requestingOrigin,
+                                        uint32_t requestedPermissions,
+                                        CefRefPtr<CefMediaAccessCallback> callback) override;
+    bool OnShowPermissionPrompt(CefRefPtr<CefBrowser> browser, uint64_t promptId,
+                                const CefString& requestingOrigin, uint32_t requestedPermissions,
+                                CefRefPtr<CefPermissionPromptCallback> callback) override;
+
+    // The portal's origin (scheme://host[:port]), trusted with permissions; set before
+    // the first browser is requested.
+    void SetPortalOrigin(const std::string& origin) { m_portalOrigin = origin; }
+
     // The main browser; empty before it exists and after it has closed. Any thread.
     CefRefPtr<CefBrowser> GetMainBrowser();
     // Opens the developer tools for browser in a window of their own.
@@ -63,15 +80,20 @@ private:
     std::list<CefRefPtr<CefBrowser>> m_popupBrowsers;
     CefLock m_lock;
     CefRefPtr<CefBrowser> m_mainBrowser;
+    std::string m_portalOrigin;
     IMPLEMENT_REFCOUNTING(SimpleHandler);
 };
 
 // The process's browser client; set when the main frame is created.
 extern CefRefPtr<SimpleHandler> g_browserClient;
 
+// The settings of the browser the client asks for: local storage and databases on, and
+// windows a page opens only from a click or a key (on load or from a timer it gets none).
+CefBrowserSettings ClientBrowserSettings();
+
 // text with & < > " written as character references.
 std::string HtmlEscape(const std::string& text);
-// The page shown in place of a failed load (UTF-8).
+// The page shown in place of a failed load (UTF-8); the address with its password masked.
 std::string LoadErrorPage(const std::string& failedUrl, const std::string& errorText,
                           int errorCode);
 // True while a file or folder named debug is in the current working directory.

@@ -1,5 +1,7 @@
 #include "frame/MainFrm.h"
 
+#include <algorithm>
+
 #include "app/TesseraApp.h"
 #include "browser/SimpleHandler.h"
 #include "frame/StartAddress.h"
@@ -51,11 +53,27 @@ bool ApplicationLookFor(UINT nID, ApplicationLook* look) {
     }
 }
 
-CRect AboutButtonRect(int W) {
-    return CRect(W - 96, 8, W - 76, 30);
+WindowFit FitToWorkArea(const CRect& rcRequested, const CRect& rcWorkArea) {
+    const int W = rcWorkArea.Width(), H = rcWorkArea.Height();
+    const int w = rcRequested.Width(), h = rcRequested.Height();
+    if (w <= W && h <= H)
+        return {rcRequested, CRect()};
+    // Filling the area, the window has the size it will have maximized: the page is not
+    // laid out at a size nobody sees before the first paint.
+    WindowFit fit;
+    fit.rcWindow = CRect(rcWorkArea.left, rcWorkArea.top, rcWorkArea.left + std::min(w, W),
+                         rcWorkArea.top + std::min(h, H));
+    const int rw = w > W ? W * 4 / 5 : w, rh = h > H ? H * 4 / 5 : h;
+    const int left = rcWorkArea.left + (W - rw) / 2, top = rcWorkArea.top + (H - rh) / 2;
+    fit.rcRestore = CRect(left, top, left + rw, top + rh);
+    return fit;
 }
 
+const CaptionButton kAboutButton = {ID_SKIN_ABOUT, u"Button.png", kBaseHitTest,
+                                    CaptionCommand::Click, 3};
+
 CMainFrame::CMainFrame() {
+    RegisterCaptionButton(kAboutButton);
     // Read only: the stored look is applied when a look command arrives, not at start.
     if (CTesseraApp* app = App())
         app->m_nApplicationLook = static_cast<UINT>(app->GetInt(u"ApplicationLook", 214));
@@ -75,11 +93,22 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
         return FALSE;
     cs.cx = 3500;
     cs.cy = 2500;
+    CRect workArea;
+    if (SystemParametersInfo(SPI_GETWORKAREA, 0, &workArea, 0)) {
+        const WindowFit fit =
+            FitToWorkArea(CRect(cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy), workArea);
+        cs.x = fit.rcWindow.left;
+        cs.y = fit.rcWindow.top;
+        cs.cx = fit.rcWindow.Width();
+        cs.cy = fit.rcWindow.Height();
+        m_rcFirstRestore = fit.rcRestore;
+    }
     return TRUE;
 }
 
 int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     lpCreateStruct->hMenu = nullptr;
+    SetRestorePosition(m_rcFirstRestore);
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(LoadIcon(IDR_MAINFRAME)));
 
     // The plain frame's creation makes the view; the extended frame adds nothing here.
@@ -89,6 +118,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (g_browserClient && g_browserClient->GetMainBrowser())
         return 0;
     g_browserClient = new SimpleHandler();
+    g_browserClient->SetPortalOrigin(ToUtf8(PortalOrigin(ReadDeploymentSettings())));
 
     CRect client;
     GetClientRect(&client);
@@ -98,10 +128,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     windowInfo.SetAsChild(m_hWnd,
                           CefRect{client.left, client.top, client.Width(), client.Height()});
 
-    CefBrowserSettings browserSettings;
-    browserSettings.size = kCefBrowserSettingsSize;
-    browserSettings.local_storage = STATE_ENABLED;
-    browserSettings.databases = STATE_ENABLED;
+    CefBrowserSettings browserSettings = ClientBrowserSettings();
 
     const CString& commandLine = AfxGetApp()->m_lpCmdLine;
     CString startAddress =
@@ -139,16 +166,6 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
 void CMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {
     CSkinFrameWnd::OnUpdateFrameTitle(bAddToTitle);
     SetWindowText(AfxLoadString(AFX_IDS_APP_TITLE));
-}
-
-void CMainFrame::OnSize(UINT nType, int cx, int cy) {
-    CSkinFrameWnd::OnSize(nType, cx, cy);
-
-    CRect window;
-    GetWindowRect(&window);
-    MoveButton(IDB_SKIN_ABOUT, AboutButtonRect(window.Width()));
-    if (nType == SIZE_RESTORED || nType == SIZE_MAXIMIZED)
-        OnNcPaint();
 }
 
 void CMainFrame::OnApplicationLook(UINT id) {

@@ -1,5 +1,5 @@
 // The main window: a skinned frame holding the view and, beside it, the browser; its
-// commands (about page, application looks), fixed title and size handling.
+// commands (about page, application looks) and fixed title.
 #pragma once
 
 #include "platform/DocView.h"
@@ -27,8 +27,18 @@ struct ApplicationLook {
 // The look of command id 210 to 218; false for any other id.
 bool ApplicationLookFor(UINT nID, ApplicationLook* look);
 
-// The about button's rectangle for a window width W.
-CRect AboutButtonRect(int W);
+// The about button: a caption button left of the system buttons whose click loads the
+// portal's about page.
+extern const CaptionButton kAboutButton;
+
+// A window asked for larger than the screen's free area fills that area (the window system
+// makes none larger than its screen); its first restore gives it four fifths of the area in
+// each dimension that did not fit, centred. rcRestore is empty for a window that fits.
+struct WindowFit {
+    CRect rcWindow;
+    CRect rcRestore;
+};
+WindowFit FitToWorkArea(const CRect& rcRequested, const CRect& rcWorkArea);
 
 class CMainFrame : public CSkinFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)
@@ -44,8 +54,10 @@ public:
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnSize(UINT nType, int cx, int cy) override;
     void OnApplicationLook(UINT id);
     void OnUpdateApplicationLook(CCmdUI* pCmdUI);
     void OnViewCustomize();
+
+private:
+    CRect m_rcFirstRestore;  // where the first restore puts a window made to fit the screen
 };

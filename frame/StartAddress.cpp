@@ -12,11 +12,11 @@ CString Setting(const char* name, const char* builtIn) {
     return FromUtf8(value && *value ? value : builtIn);
 }
 
-CString PortalBase(const DeploymentSettings& settings) {
+}  // namespace
+
+CString PortalOrigin(const DeploymentSettings& settings) {
     return settings.portalScheme + u"://" + settings.portalHost;
 }
-
-}  // namespace
 
 DeploymentSettings ReadDeploymentSettings() {
     return {Setting("TESSERA_PORTAL_HOST", TESSERA_PORTAL_HOST),
@@ -32,7 +32,7 @@ Credentials SplitCommandLine(const CString& commandLine) {
 }
 
 CString PortalStartAddress(const DeploymentSettings& settings, const Credentials& credentials) {
-    return PortalBase(settings) + u"/?user=" + PercentEncode(credentials.user) + u"&pw=" +
+    return PortalOrigin(settings) + u"/?user=" + PercentEncode(credentials.user) + u"&pw=" +
            PercentEncode(credentials.password);
 }
 
@@ -43,5 +43,5 @@ CString LocalStartAddress(const CString& workingDirectory, BOOL online) {
 }
 
 CString AboutAddress(const DeploymentSettings& settings) {
-    return PortalBase(settings) + u"/about/index.htm?v3.7.1.1607051743";
+    return PortalOrigin(settings) + u"/about/index.htm?v3.7.1.1607051743";
 }

@@ -29,5 +29,8 @@ CString PortalStartAddress(const DeploymentSettings& settings, const Credentials
 // the connectivity probe failed, as file addresses.
 CString LocalStartAddress(const CString& workingDirectory, BOOL online);
 
+// scheme://host: the origin of the portal's pages.
+CString PortalOrigin(const DeploymentSettings& settings);
+
 // scheme://host/about/index.htm?v3.7.1.1607051743
 CString AboutAddress(const DeploymentSettings& settings);

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <map>
 
+#include "platform/ModalLoop.h"
+#include "platform/QtString.h"
 #include "platform/WndWidget.h"
 
 namespace {
@@ -17,10 +19,6 @@ std::map<UINT, DialogTemplate>& DialogResources() {
 }
 
 CDialog::ShowHook s_showHook = nullptr;
-
-QString Q(const CString& s) {
-    return QString::fromStdU16String(s);
-}
 
 QRect ToQRect(const CRect& r) {
     return QRect(r.left, r.top, r.Width(), r.Height());
@@ -61,7 +59,7 @@ intptr_t CDialog::DoModal() {
         return -1;
 
     // The dialog's own font sets its units; a face the system lacks falls back.
-    QFont font(Q(resource->fontFace));
+    QFont font(ToQString(resource->fontFace));
     font.setPointSize(resource->fontPointSize);
     QFontMetrics metrics(font);
     int baseX = metrics.horizontalAdvance(
@@ -70,7 +68,7 @@ intptr_t CDialog::DoModal() {
     int baseY = metrics.height();
 
     QDialog dialog(m_pParentWnd ? m_pParentWnd->m_hWnd : nullptr);
-    dialog.setWindowTitle(Q(resource->caption));
+    dialog.setWindowTitle(ToQString(resource->caption));
     dialog.setFont(font);
     dialog.setFixedSize(
         ToQRect(DialogUnitsToPixels(CRect(0, 0, resource->cx, resource->cy), baseX, baseY)).size());
@@ -86,14 +84,14 @@ intptr_t CDialog::DoModal() {
                 break;
             }
             case DialogItem::Static: {
-                auto* label = new QLabel(Q(item.text), &dialog);
+                auto* label = new QLabel(ToQString(item.text), &dialog);
                 label->setTextFormat(Qt::PlainText);
                 control = label;
                 break;
             }
             case DialogItem::DefPushButton:
             case DialogItem::PushButton: {
-                auto* button = new QPushButton(Q(item.text), &dialog);
+                auto* button = new QPushButton(ToQString(item.text), &dialog);
                 button->setDefault(item.kind == DialogItem::DefPushButton);
                 UINT id = item.id;
                 QObject::connect(button, &QPushButton::clicked, &dialog, [this, id] {
@@ -116,7 +114,7 @@ intptr_t CDialog::DoModal() {
     if (s_showHook)
         QMetaObject::invokeMethod(
             &dialog, [this] { s_showHook(this); }, Qt::QueuedConnection);
-    int result = dialog.exec();
+    int result = AfxExecModal(dialog);
     m_hWnd = nullptr;
     return result == QDialog::Rejected ? IDCANCEL : result;
 }

@@ -1,5 +1,10 @@
 #include "platform/Drawing.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
 #include <QFont>
 #include <QIcon>
 #include <QImage>
@@ -7,10 +12,21 @@
 #include <QPainter>
 #include <QRegion>
 #include <QWidget>
+#include <cerrno>
 #include <cmath>
 #include <map>
 
+#include "platform/QtString.h"
+#include "platform/System.h"
 #include "platform/Wnd.h"
+
+namespace {
+
+QRect QtRect(const RECT& r) {
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+}  // namespace
 
 namespace Drawing {
 
@@ -19,10 +35,6 @@ namespace {
 ImageFileObserver s_imageFileObserver = nullptr;
 int s_liveImages = 0;
 
-QRect QtRect(const RECT& r) {
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-
 // True when (x, y, w, h) is a non-empty rectangle wholly inside the image.
 bool SourceInside(const QImage& image, double x, double y, double w, double h) {
     return w > 0 && h > 0 && x >= 0 && y >= 0 && x + w <= image.width() && y + h <= image.height();
@@ -30,7 +42,7 @@ bool SourceInside(const QImage& image, double x, double y, double w, double h) {
 
 QFont QtFont(const Font& font) {
     InstallFontSubstitutions();
-    QFont f(QString::fromStdU16String(font.GetFamily()));
+    QFont f(ToQString(font.GetFamily()));
     double pixels = font.GetSize();
     // Points at the platform's 96 pixels per inch.
     if (font.GetUnit() == UnitPoint)
@@ -132,10 +144,31 @@ UINT Image::GetHeight() const {
 Bitmap::Bitmap(const CString& filename) {
     if (s_imageFileObserver)
         s_imageFileObserver(filename);
-    QImageReader reader(QString::fromStdU16String(filename));
+    // Opened by its bytes and without waiting: a FIFO or a device in the image's place
+    // would otherwise hold the caller until someone writes to it.
+    std::string path = ToNativeBytes(filename);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        m_status = errno == ENOENT || errno == ENOTDIR ? FileNotFound : GenericError;
+        return;
+    }
+    QFile file;
+    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ReportNotRegularFile(path);
+        m_status = GenericError;
+        return;
+    }
+    // The name's suffix names the format, as when the reader opens a file itself.
+    CString name = filename.substr(filename.rfind(u'/') + 1);
+    size_t dot = name.rfind(u'.');
+    QByteArray format =
+        dot == CString::npos ? QByteArray() : ToQString(name.substr(dot + 1)).toLatin1().toLower();
+    QImageReader reader(&file, format);
     QImage pixels;
     if (!reader.read(&pixels) || pixels.isNull()) {
-        m_status = reader.error() == QImageReader::FileNotFoundError ? FileNotFound : GenericError;
+        m_status = GenericError;
         return;
     }
     m_native = std::make_unique<QImage>(ForDrawing(pixels));
@@ -247,7 +280,7 @@ Status PainterGraphics::DrawString(const CString& text, const Font& font, const 
     m_painter.setPen(QColor::fromRgba(brush.GetColor()));
     m_painter.drawText(
         QRectF(layout.X, layout.Y, std::max(0.0f, layout.Width), std::max(0.0f, layout.Height)),
-        flags, QString::fromStdU16String(text));
+        flags, ToQString(text));
     m_painter.restore();
     return Ok;
 }
@@ -386,10 +419,6 @@ std::vector<RecordingGraphics::Call> RecordingGraphics::Of(Kind kind) const {
 
 namespace {
 
-QRect QtRectOf(const RECT& r) {
-    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
-}
-
 struct PaintTarget {
     Drawing::Graphics* graphics;
     CRect clipBox;
@@ -473,9 +502,9 @@ int CDC::SelectClipRgn(std::nullptr_t) {
 }
 
 int CDC::GetClipBox(RECT* lpRect) const {
-    QRegion area(QtRectOf(m_rcClipBox));
+    QRegion area(QtRect(m_rcClipBox));
     for (const CRect& r : m_excluded)
-        area -= QRegion(QtRectOf(r));
+        area -= QRegion(QtRect(r));
     const QRect box = area.boundingRect();
     *lpRect =
         box.isEmpty() ? CRect() : CRect(box.left(), box.top(), box.right() + 1, box.bottom() + 1);

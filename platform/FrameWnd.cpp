@@ -455,9 +455,7 @@ LRESULT CFrameWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_NCHITTEST: {
             CRect rcWindow;
             GetWindowRect(&rcWindow);
-            CPoint pt(static_cast<int16_t>(lParam & 0xFFFF),
-                      static_cast<int16_t>((lParam >> 16) & 0xFFFF));
-            pt = pt - rcWindow.TopLeft();
+            const CPoint pt = PointFromParam(lParam) - rcWindow.TopLeft();
             rcWindow.OffsetRect(-rcWindow.left, -rcWindow.top);
             return DefaultFrameHitTest(rcWindow, GetClientAreaInWindow(), pt, IsZoomed());
         }

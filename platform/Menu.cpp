@@ -5,16 +5,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "platform/ModalLoop.h"
+#include "platform/QtString.h"
 #include "platform/Wnd.h"
-
-namespace {
-
-// Windows text of an entry: '&' marks the mnemonic, a tab separates the shortcut.
-QString EntryText(const CString& text) {
-    return QString::fromStdU16String(text);
-}
-
-}  // namespace
 
 BOOL CMenu::AppendMenu(UINT nFlags, UINT nIDNewItem, const char16_t* lpszNewItem) {
     m_items.push_back(Item{nFlags, (nFlags & MF_SEPARATOR) ? 0u : nIDNewItem,
@@ -48,7 +41,7 @@ UINT CMenu::GetMenuState(UINT nID) const {
 }
 
 BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, const RECT* /*lpRect*/) {
-    if (!pWnd || !pWnd->GetSafeHwnd() || m_items.empty())
+    if (!pWnd || !pWnd->GetSafeHwnd() || m_items.empty() || AfxIsClosePending())
         return FALSE;
     QPointer<QWidget> owner(pWnd->GetSafeHwnd());
     const LPARAM sysFlag = m_bSystemMenu ? static_cast<LPARAM>(MF_SYSMENU) << 16 : 0;
@@ -56,7 +49,7 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, const RECT* /*
     const bool notify = !(nFlags & TPM_NONOTIFY);
 
     if (notify)
-        pWnd->SendMessage(WM_INITMENUPOPUP, handle, m_bSystemMenu ? 0x10000 : 0);
+        pWnd->SendMessage(WM_INITMENUPOPUP, handle, MAKELPARAM(0, m_bSystemMenu ? TRUE : FALSE));
     if (!owner)
         return FALSE;
     if (m_bSystemMenu)
@@ -68,11 +61,16 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, const RECT* /*
             menu.addSeparator();
             continue;
         }
-        QAction* action = menu.addAction(EntryText(item.text));
+        // The platform's entry text and Qt's agree: '&' marks the mnemonic, a tab the shortcut.
+        QAction* action = menu.addAction(ToQString(item.text));
         action->setData(item.id);
         action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
     }
-    QAction* chosen = menu.exec(QPoint(x, y));
+    QAction* chosen = nullptr;
+    {
+        CModalLoop loop([&menu] { menu.close(); });
+        chosen = menu.exec(QPoint(x, y));
+    }
     const UINT id = chosen ? chosen->data().toUInt() : 0;
 
     // The owner may have gone while the menu was open.

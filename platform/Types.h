@@ -120,8 +120,10 @@ constexpr uint32_t WS_TABSTOP = 0x00010000;
 constexpr uint32_t WS_OVERLAPPEDWINDOW =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
 constexpr uint32_t WS_BORDER = 0x00800000;
+// A frame whose title shows the document's name.
+constexpr uint32_t FWS_ADDTOTITLE = 0x00008000;
 // A frame's default style, as a document template creates it.
-constexpr uint32_t WS_OVERLAPPEDWINDOW_FRAME = WS_OVERLAPPEDWINDOW | 0x00008000 /* add to title */;
+constexpr uint32_t WS_OVERLAPPEDWINDOW_FRAME = WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE;
 
 // Messages
 constexpr UINT WM_CREATE = 0x0001;

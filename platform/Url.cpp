@@ -1,17 +1,26 @@
 #include "platform/Url.h"
+#include "platform/QtString.h"
 
 #include <QUrl>
 
+#include "platform/System.h"
+
 CString PercentEncode(const CString& text) {
-    return QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdU16String(text)))
-        .toStdU16String();
+    // The text's bytes, so that a byte of the command line that is not UTF-8 arrives as
+    // that byte.
+    return ToU16String(
+        QString::fromLatin1(QByteArray::fromStdString(ToNativeBytes(text)).toPercentEncoding()));
 }
 
 CString FileUrl(const CString& absolutePath, const CString& query) {
-    QUrl url = QUrl::fromLocalFile(QString::fromStdU16String(absolutePath));
+    // Built from the path's bytes: a byte that is not part of UTF-8 stays one %XX byte,
+    // which the engine turns back into that byte when it opens the file.
+    QByteArray path =
+        QByteArray::fromStdString(ToNativeBytes(absolutePath)).toPercentEncoding("/!$&'()*+,;=:@");
+    QUrl url = QUrl::fromEncoded("file://" + path, QUrl::StrictMode);
     if (!query.empty())
-        url.setQuery(QString::fromStdU16String(query));
-    return url.toString(QUrl::FullyEncoded).toStdU16String();
+        url.setQuery(ToQString(query));
+    return ToU16String(url.toString(QUrl::FullyEncoded));
 }
 
 CString JoinPath(const CString& directory, const CString& name) {

@@ -4,13 +4,19 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QSettings>
 #include <QSocketNotifier>
+#include <QThread>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/DocView.h"
+#include "platform/ModalLoop.h"
+#include "platform/QtString.h"
 #include "platform/System.h"
 #include "platform/Wnd.h"
 
@@ -21,15 +27,22 @@ bool s_oleInitFails = false;
 const std::map<UINT, CString>* s_stringTable = nullptr;
 MessageBoxHook s_messageBoxHook = nullptr;
 int s_signalPipe[2] = {-1, -1};
+volatile sig_atomic_t s_loopStarted = 0;
 
-void OnTerminateSignal(int) {
+void OnTerminateSignal(int sig) {
+    if (!s_loopStarted) {
+        // Start-up is still running and nothing would read the pipe before it ends: end
+        // the process as the signal's default action does.
+        ::signal(sig, SIG_DFL);
+        ::raise(sig);
+        return;
+    }
     char byte = 1;
     (void)!::write(s_signalPipe[1], &byte, 1);
 }
 
-// SIGTERM, SIGINT and SIGHUP close the main window as the user would, so the engine
-// shuts down in order and its storage is written out.
-void CloseOnTerminateSignals(QObject* owner, CWinApp* app) {
+// The terminate signals, turned into a call of the application object from the loop.
+void DeliverTerminateSignals(QObject* owner) {
     if (::pipe2(s_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     struct sigaction action = {};
@@ -38,24 +51,44 @@ void CloseOnTerminateSignals(QObject* owner, CWinApp* app) {
     for (int sig : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(sig, &action, nullptr);
     auto* notifier = new QSocketNotifier(s_signalPipe[0], QSocketNotifier::Read, owner);
-    QObject::connect(notifier, &QSocketNotifier::activated, owner, [app] {
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
         char buffer[64];
         while (::read(s_signalPipe[0], buffer, sizeof buffer) > 0) {
         }
-        if (app->m_pMainWnd != nullptr)
-            app->m_pMainWnd->PostMessage(WM_CLOSE);
-        else
-            QCoreApplication::exit(0);
+        if (CWinApp* app = AfxGetApp())
+            app->OnTerminateSignal();
     });
 }
 
-QString Q(const CString& s) {
-    return QString::fromStdU16String(s);
+// The user's configuration folder, as bytes: $XDG_CONFIG_HOME, else $HOME/.config.
+std::string ConfigFolder() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && *config)
+        return config;
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return std::string(home) + "/.config";
+    return QFile::encodeName(QDir::homePath()).toStdString() + "/.config";
 }
 
-// The settings file: <XDG config>/<registry key>/<application title>.conf.
-QSettings OpenSettings(const CWinApp& app) {
-    return QSettings(Q(app.m_pszRegistryKey), Q(app.m_pszAppName));
+// The settings file, <config folder>/<registry key>/<application title>.conf, and only that
+// file. Anything but a regular file there (a FIFO would hold the reader until someone
+// writes to it) counts as no file: reads give the defaults and writes are dropped.
+std::unique_ptr<QSettings> OpenSettings(const CWinApp& app) {
+    CString key = app.m_pszRegistryKey.empty() ? u"Unknown Organization" : app.m_pszRegistryKey;
+    CString folder = FromNativeBytes(ConfigFolder()) + u"/" + key;
+    CString file = folder + u"/" + app.m_pszAppName + u".conf";
+    if (!IsRegularFileOrMissing(ToNativeBytes(file)))
+        return nullptr;
+    std::string bytes = ToNativeBytes(folder);
+    if (QFile::encodeName(ToQString(folder)).toStdString() != bytes) {
+        // A folder name that is not UTF-8 is reached through a descriptor of the folder.
+        folder = MakeFolderForToolkit(folder);
+        if (folder.empty())
+            return nullptr;
+        file = folder + u"/" + app.m_pszAppName + u".conf";
+    }
+    return std::make_unique<QSettings>(ToQString(file), QSettings::IniFormat);
 }
 
 }  // namespace
@@ -77,16 +110,19 @@ CWinApp* AfxGetApp() {
 
 void CWinApp::SetArguments(int argc, char** argv) {
     m_argv.assign(argv, argv + argc);
+    m_nArgumentCount = argc;
+    m_ppArgumentMemory = argv;
     m_lpCmdLine.clear();
     for (int i = 1; i < argc; ++i) {
         if (i > 1)
             m_lpCmdLine += u' ';
-        m_lpCmdLine += FromUtf8(argv[i]);
+        m_lpCmdLine += FromNativeBytes(argv[i]);
     }
-    // The command line may carry a password: clear it from the argument memory so that
-    // the process list shows only the executable's name.
-    for (int i = 1; i < argc; ++i)
-        std::memset(argv[i], 0, std::strlen(argv[i]));
+}
+
+void CWinApp::ClearArgumentMemory() {
+    for (int i = 1; i < m_nArgumentCount && m_ppArgumentMemory; ++i)
+        std::memset(m_ppArgumentMemory[i], 0, std::strlen(m_ppArgumentMemory[i]));
 }
 
 BOOL CWinApp::InitInstance() {
@@ -101,8 +137,12 @@ int CWinApp::ExitInstance() {
 
 int CWinApp::Run() {
     // A process without a main window has nothing to wait for.
-    if (m_pMainWnd != nullptr)
+    if (m_pMainWnd != nullptr) {
+        s_loopStarted = 1;
+        AfxSetMainLoopLevel(QThread::currentThread()->loopLevel() + 1);
         QApplication::exec();
+        AfxSetMainLoopLevel(0);
+    }
     return ExitInstance();
 }
 
@@ -120,27 +160,34 @@ void CWinApp::SetRegistryKey(const char16_t* key) {
 void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
     m_nMaxMRU = nMaxMRU;
     m_recentFiles.clear();
-    QSettings settings = OpenSettings(*this);
-    settings.beginGroup(QStringLiteral("Recent File List"));
+    std::unique_ptr<QSettings> settings = OpenSettings(*this);
+    if (!settings)
+        return;
+    settings->beginGroup(QStringLiteral("Recent File List"));
     for (UINT i = 1; i <= nMaxMRU; ++i) {
-        QString file = settings.value(QStringLiteral("File%1").arg(i)).toString();
+        QString file = settings->value(QStringLiteral("File%1").arg(i)).toString();
         if (!file.isEmpty())
-            m_recentFiles.push_back(file.toStdU16String());
+            m_recentFiles.push_back(ToU16String(file));
     }
 }
 
 UINT CWinApp::GetProfileInt(const char16_t* section, const char16_t* entry, int nDefault) {
-    QSettings settings = OpenSettings(*this);
+    std::unique_ptr<QSettings> settings = OpenSettings(*this);
     bool ok = false;
-    int value = settings.value(Q(section) + QLatin1Char('/') + Q(entry)).toInt(&ok);
+    int value =
+        settings
+            ? settings->value(ToQString(section) + QLatin1Char('/') + ToQString(entry)).toInt(&ok)
+            : 0;
     return static_cast<UINT>(ok ? value : nDefault);
 }
 
 BOOL CWinApp::WriteProfileInt(const char16_t* section, const char16_t* entry, int nValue) {
-    QSettings settings = OpenSettings(*this);
-    settings.setValue(Q(section) + QLatin1Char('/') + Q(entry), nValue);
-    settings.sync();
-    return settings.status() == QSettings::NoError ? TRUE : FALSE;
+    std::unique_ptr<QSettings> settings = OpenSettings(*this);
+    if (!settings)
+        return FALSE;
+    settings->setValue(ToQString(section) + QLatin1Char('/') + ToQString(entry), nValue);
+    settings->sync();
+    return settings->status() == QSettings::NoError ? TRUE : FALSE;
 }
 
 int CWinAppEx::GetInt(const char16_t* entry, int nDefault) {
@@ -156,6 +203,8 @@ int AfxWinMain(int argc, char** argv) {
     if (app == nullptr)
         return 1;
     app->SetArguments(argc, argv);
+    if (!app->InitApplication())
+        return app->ExitInstance();
 
     // The toolkit sees only the executable's name: the command line belongs to the
     // application and is never taken as toolkit switches.
@@ -165,7 +214,7 @@ int AfxWinMain(int argc, char** argv) {
     char* qtArgv[] = {exe.data(), nullptr};
     QApplication qtApp(qtArgc, qtArgv);
     QApplication::setQuitOnLastWindowClosed(false);
-    CloseOnTerminateSignals(&qtApp, app);
+    DeliverTerminateSignals(&qtApp);
 
     if (!app->InitInstance())
         return app->ExitInstance();
@@ -203,8 +252,8 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT /*nIDHelp*/) {
     if (s_messageBoxHook)
         return s_messageBoxHook(text, nType);
     CWinApp* app = AfxGetApp();
-    QMessageBox box(QMessageBox::Warning, Q(app ? app->m_pszAppName : CString()), Q(text),
-                    QMessageBox::Ok);
-    box.exec();
+    QMessageBox box(QMessageBox::Warning, ToQString(app ? app->m_pszAppName : CString()),
+                    ToQString(text), QMessageBox::Ok);
+    AfxExecModal(box);
     return static_cast<int>(IDOK);
 }

@@ -32,6 +32,8 @@ public:
     CWinApp(const CWinApp&) = delete;
     CWinApp& operator=(const CWinApp&) = delete;
 
+    // Runs before the toolkit starts, right after the arguments were read.
+    virtual BOOL InitApplication() { return TRUE; }
     virtual BOOL InitInstance();
     virtual int ExitInstance();
     // Runs the message loop until the main window is gone; then ExitInstance.
@@ -54,22 +56,31 @@ public:
 
     // Everything after the executable's name, the arguments joined by single blanks.
     CString m_lpCmdLine;
-    // The arguments as the process received them (argv[0] first), kept before the
-    // argument memory was cleared.
+    // Copies of the arguments as the process received them (argv[0] first).
     std::vector<std::string> m_argv;
     CWnd* m_pMainWnd = nullptr;
     CString m_pszAppName;
     CString m_pszRegistryKey;
     std::vector<CString> m_recentFiles;
 
-    // Called by AfxWinMain before InitInstance.
+    // Called by AfxWinMain before InitApplication: keeps copies of the arguments and where
+    // the process holds them.
     void SetArguments(int argc, char** argv);
+    // Clears every argument after the executable's name from the process's argument memory,
+    // which the process list shows; the copies stay.
+    void ClearArgumentMemory();
     // Ends the message loop with this exit code (the platform's PostQuitMessage).
     void PostQuitMessage(int nExitCode);
+    // SIGTERM, SIGINT or SIGHUP reached the process (AfxWinMain takes them over once the
+    // toolkit runs): called on the main thread, from the message loop. Ends the loop with
+    // exit code 0.
+    virtual void OnTerminateSignal() { PostQuitMessage(0); }
 
 protected:
     int m_nExitCode = 0;
     UINT m_nMaxMRU = 0;
+    int m_nArgumentCount = 0;
+    char** m_ppArgumentMemory = nullptr;
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
 };
 

@@ -1,23 +1,19 @@
 #include "platform/Wnd.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QHash>
 #include <QIcon>
 #include <QMetaObject>
-#include <QScreen>
 #include <QWindow>
 #include <map>
 #include <vector>
 
 #include "platform/Menu.h"
+#include "platform/ModalLoop.h"
+#include "platform/QtString.h"
 #include "platform/WndWidget.h"
 
 namespace {
-
-QString Q(const CString& s) {
-    return QString::fromStdU16String(s);
-}
 
 UINT SizeTypeOf(const QWidget* w) {
     if (w->isMinimized())
@@ -95,10 +91,11 @@ void WndWidget::paintEvent(QPaintEvent* event) {
 }
 
 void WndWidget::closeEvent(QCloseEvent* event) {
-    // The window system asked to close: the window decides, through WM_CLOSE.
+    // The window system asked to close (its close button, Alt+F4): the close system
+    // command, as from the window's own menu; the window decides through WM_CLOSE.
     event->ignore();
     if (m_owner)
-        m_owner->SendMessage(WM_CLOSE);
+        m_owner->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 void WndWidget::changeEvent(QEvent* event) {
@@ -117,7 +114,7 @@ CWnd::~CWnd() {
 }
 
 CMenu* CWnd::GetSystemMenu(BOOL bRevert) {
-    if (!(m_dwStyle & 0x00080000 /* WS_SYSMENU */))
+    if (!(m_dwStyle & WS_SYSMENU))
         return nullptr;
     if (!m_pSystemMenu) {
         m_pSystemMenu = std::make_unique<CMenu>();
@@ -128,6 +125,11 @@ CMenu* CWnd::GetSystemMenu(BOOL bRevert) {
         return nullptr;
     }
     return m_pSystemMenu.get();
+}
+
+void CWnd::SetRestorePosition(const RECT& rc) {
+    m_rcRestorePosition = rc;
+    m_bRestorePending = !m_rcRestorePosition.IsRectEmpty();
 }
 
 CWnd* CWnd::FromHandle(HWND hWnd) {
@@ -162,33 +164,9 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, const char16_t* lpszWindowName, DWORD dwSty
     m_dwStyle = cs.style;
     QWidget* widget = CreateWidget(cs.hwndParent ? AfxChildHost(cs.hwndParent) : nullptr);
     m_hWnd = widget;
-    widget->setWindowTitle(Q(cs.lpszName));
-    if (cs.cx > 0 && cs.cy > 0) {
-        QRect geometry(cs.x, cs.y, cs.cx, cs.cy);
-        m_rcNormalPosition = CRect(cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy);
-        // A top-level window asked larger than the screen's free area fills that area,
-        // as the window system never makes one larger than its largest tracking size; its
-        // normal placement, for the first restore, is four fifths of the area in the
-        // dimension that does not fit, centred. (Laying a page out at a size nobody sees
-        // would cost the first paint dearly.)
-        if (!cs.hwndParent && QGuiApplication::primaryScreen()) {
-            QRect available = QGuiApplication::primaryScreen()->availableGeometry();
-            QRect normal = geometry;
-            if (normal.width() > available.width())
-                normal.setWidth(available.width() * 4 / 5);
-            if (normal.height() > available.height())
-                normal.setHeight(available.height() * 4 / 5);
-            if (normal.size() != geometry.size()) {
-                normal.moveCenter(available.center());
-                m_rcNormalPosition =
-                    CRect(normal.left(), normal.top(), normal.left() + normal.width(),
-                          normal.top() + normal.height());
-                m_bFirstRestorePending = true;
-                geometry = available.intersected(QRect(available.topLeft(), geometry.size()));
-            }
-        }
-        widget->setGeometry(geometry);
-    }
+    widget->setWindowTitle(ToQString(cs.lpszName));
+    if (cs.cx > 0 && cs.cy > 0)
+        widget->setGeometry(cs.x, cs.y, cs.cx, cs.cy);
 
     if (!SendMessage(WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) ||
         SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
@@ -196,7 +174,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, const char16_t* lpszWindowName, DWORD dwSty
         return FALSE;
     }
     SendMessage(WM_SIZE, SIZE_RESTORED, MakePointParam(widget->width(), widget->height()));
-    if (cs.hwndParent && (dwStyle & 0x10000000 /* WS_VISIBLE */))
+    if (cs.hwndParent && (dwStyle & WS_VISIBLE))
         widget->show();
     return TRUE;
 }
@@ -223,6 +201,16 @@ void AfxDestroyed(CWnd* pWnd) {
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE && AfxInModalLoop()) {
+        // Destroyed now, the window would be freed under the modal loop's stack: the
+        // loops end first and the close is carried out once they have returned.
+        QPointer<QWidget> target(m_hWnd);
+        AfxEndModalLoops([target] {
+            if (CWnd* wnd = target ? CWnd::FromHandle(target) : nullptr)
+                wnd->SendMessage(WM_CLOSE);
+        });
+        return 0;
+    }
     CurrentMessage msg{s_pCurrentMsg, this, message, wParam, lParam};
     const CurrentMessage* saved = std::exchange(s_pCurrentMsg, &msg);
     LRESULT result = 0;
@@ -325,7 +313,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case WM_SETTEXT:
             if (w)
-                w->setWindowTitle(Q(*reinterpret_cast<const CString*>(lParam)));
+                w->setWindowTitle(ToQString(*reinterpret_cast<const CString*>(lParam)));
             return TRUE;
         case WM_SETICON: {
             HICON icon = reinterpret_cast<HICON>(lParam);
@@ -340,10 +328,16 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_SYSCOMMAND:
             if (!w)
                 return 0;
-            switch (wParam & 0xFFF0) {
-                case SC_CLOSE:
+            switch (wParam & SC_COMMAND_MASK) {
+                case SC_CLOSE: {
+                    // The user's close of the main window: whatever would be lost with
+                    // it is asked about first.
+                    CWinApp* app = AfxGetApp();
+                    if (app && app->m_pMainWnd == this && !AfxQueryClose(w))
+                        break;
                     SendMessage(WM_CLOSE);
                     break;
+                }
                 case SC_MAXIMIZE:
                     ShowWindow(SW_MAXIMIZE);
                     break;
@@ -500,17 +494,32 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
             m_hWnd->showMinimized();
             break;
         case SW_RESTORE:
+            if (m_hWnd->isMinimized()) {
+                // Back to the state before it was minimized: a maximized window stays so.
+                m_hWnd->setWindowState(m_hWnd->windowState() & ~Qt::WindowMinimized);
+                m_hWnd->show();
+                break;
+            }
+            [[fallthrough]];
         case SW_SHOWNORMAL:
             m_hWnd->showNormal();
-            if (std::exchange(m_bFirstRestorePending, false) && !m_rcNormalPosition.IsRectEmpty())
-                m_hWnd->setGeometry(m_rcNormalPosition.left, m_rcNormalPosition.top,
-                                    m_rcNormalPosition.Width(), m_rcNormalPosition.Height());
+            if (std::exchange(m_bRestorePending, false))
+                m_hWnd->setGeometry(m_rcRestorePosition.left, m_rcRestorePosition.top,
+                                    m_rcRestorePosition.Width(), m_rcRestorePosition.Height());
             break;
         default:
             m_hWnd->show();
             break;
     }
     return wasVisible;
+}
+
+BOOL CWnd::SetForegroundWindow() {
+    if (!m_hWnd)
+        return FALSE;
+    m_hWnd->raise();
+    m_hWnd->activateWindow();
+    return TRUE;
 }
 
 BOOL CWnd::IsZoomed() const {
@@ -540,7 +549,7 @@ void CWnd::SetWindowText(const CString& text) {
 }
 
 CString CWnd::GetWindowText() const {
-    return m_hWnd ? m_hWnd->windowTitle().toStdU16String() : CString();
+    return m_hWnd ? ToU16String(m_hWnd->windowTitle()) : CString();
 }
 
 BOOL CWnd::InvalidateRect(const RECT* lpRect, BOOL /*bErase*/) {

@@ -80,6 +80,8 @@ public:
     void ScreenToClient(POINT* lpPoint) const;
     void ClientToScreen(POINT* lpPoint) const;
     BOOL ShowWindow(int nCmdShow);
+    // Raises the window above the others and makes it the active window.
+    BOOL SetForegroundWindow();
     BOOL IsZoomed() const;
     BOOL IsIconic() const;
     BOOL IsWindowVisible() const;
@@ -96,6 +98,9 @@ public:
     HICON GetIcon(BOOL bBigIcon) const;
     // The style the window was created with (after PreCreateWindow).
     DWORD GetStyle() const { return m_dwStyle; }
+    // The rectangle (screen pixels) the window takes at its next restore, in place of the
+    // one it had; until then it keeps its own, also when it is shown for the first time.
+    void SetRestorePosition(const RECT& rc);
     // The window's system menu, made on first use; none for a window created without
     // WS_SYSMENU. bRevert puts the standard entries back and returns none.
     CMenu* GetSystemMenu(BOOL bRevert);
@@ -108,10 +113,9 @@ private:
     CWnd* m_pParentWnd = nullptr;
     DWORD m_dwStyle = 0;
     std::unique_ptr<CMenu> m_pSystemMenu;
-    // Where the window goes at its first restore, for a window made larger than the
-    // screen (it filled the screen until then).
-    CRect m_rcNormalPosition;
-    bool m_bFirstRestorePending = false;
+    // Where the window goes at its next restore, if SetRestorePosition asked for one.
+    CRect m_rcRestorePosition;
+    bool m_bRestorePending = false;
     HICON m_hIconSmall = nullptr;
     HICON m_hIconBig = nullptr;
     friend void AfxDestroyed(CWnd* pWnd);

@@ -1,9 +1,10 @@
 #include <QString>
 
+#include "platform/QtString.h"
 #include "runtime/cef_base.h"
 
 std::u16string CefUtf8ToUtf16(const std::string& utf8) {
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).toStdU16String();
+    return ToU16String(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
 std::string CefUtf16ToUtf8(const std::u16string& utf16) {

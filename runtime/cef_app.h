@@ -8,75 +8,25 @@
 #include "cef_client.h"
 #include "cef_v8.h"
 
-class CefCommandLine : public virtual CefBase {
-public:
-    virtual bool HasSwitch(const CefString& name) = 0;
-    virtual CefString GetSwitchValue(const CefString& name) = 0;
-    virtual void AppendSwitchWithValue(const CefString& name, const CefString& value) = 0;
-};
-class CefSchemeRegistrar : public virtual CefBase {};
-class CefResourceBundleHandler : public virtual CefBase {};
-class CefPrintHandler : public virtual CefBase {};
-class CefListValue : public virtual CefBase {};
-class CefDOMNode : public virtual CefBase {};
-class CefRequest : public virtual CefBase {};
-
-enum cef_navigation_type_t {
-    NAVIGATION_LINK_CLICKED = 0,
-    NAVIGATION_FORM_SUBMITTED,
-    NAVIGATION_BACK_FORWARD,
-    NAVIGATION_RELOAD,
-    NAVIGATION_FORM_RESUBMITTED,
-    NAVIGATION_OTHER
-};
-using NavigationType = cef_navigation_type_t;
-
+// The application's callbacks in the browser process.
 class CefBrowserProcessHandler : public virtual CefBase {
 public:
+    // The runtime is initialised: browsers can be requested.
     virtual void OnContextInitialized() {}
-    virtual void OnBeforeChildProcessLaunch(CefRefPtr<CefCommandLine> /*commandLine*/) {}
-    virtual void OnRenderProcessThreadCreated(CefRefPtr<CefListValue> /*extraInfo*/) {}
-    virtual CefRefPtr<CefPrintHandler> GetPrintHandler() { return nullptr; }
 };
 
+// The application's callbacks for pages. The engine runs no embedder code inside its
+// renderers: the runtime calls OnContextCreated once, at initialisation, with a recording
+// context, and every JavaScript context of every page and frame then gets the values set on
+// that context's global object before its first script runs.
 class CefRenderProcessHandler : public virtual CefBase {
 public:
-    virtual void OnRenderThreadCreated(CefRefPtr<CefListValue> /*extraInfo*/) {}
-    virtual void OnWebKitInitialized() {}
-    virtual void OnBrowserCreated(CefRefPtr<CefBrowser> /*browser*/) {}
-    virtual void OnBrowserDestroyed(CefRefPtr<CefBrowser> /*browser*/) {}
-    virtual CefRefPtr<CefLoadHandler> GetLoadHandler() { return nullptr; }
-    virtual bool OnBeforeNavigation(CefRefPtr<CefBrowser> /*browser*/,
-                                    CefRefPtr<CefFrame> /*frame*/,
-                                    CefRefPtr<CefRequest> /*request*/, NavigationType /*type*/,
-                                    bool /*isRedirect*/) {
-        return false;
-    }
     virtual void OnContextCreated(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
                                   CefRefPtr<CefV8Context> /*context*/) {}
-    virtual void OnContextReleased(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
-                                   CefRefPtr<CefV8Context> /*context*/) {}
-    virtual void OnUncaughtException(CefRefPtr<CefBrowser> /*browser*/,
-                                     CefRefPtr<CefFrame> /*frame*/,
-                                     CefRefPtr<CefV8Context> /*context*/,
-                                     CefRefPtr<CefV8Exception> /*exception*/,
-                                     CefRefPtr<CefV8StackTrace> /*stackTrace*/) {}
-    virtual void OnFocusedNodeChanged(CefRefPtr<CefBrowser> /*browser*/,
-                                      CefRefPtr<CefFrame> /*frame*/,
-                                      CefRefPtr<CefDOMNode> /*node*/) {}
-    virtual bool OnProcessMessageReceived(CefRefPtr<CefBrowser> /*browser*/,
-                                          cef_process_id_t /*sourceProcess*/,
-                                          CefRefPtr<CefProcessMessage> /*message*/) {
-        return false;
-    }
 };
 
 class CefApp : public virtual CefBase {
 public:
-    virtual void OnBeforeCommandLineProcessing(const CefString& /*processType*/,
-                                               CefRefPtr<CefCommandLine> /*commandLine*/) {}
-    virtual void OnRegisterCustomSchemes(CefRefPtr<CefSchemeRegistrar> /*registrar*/) {}
-    virtual CefRefPtr<CefResourceBundleHandler> GetResourceBundleHandler() { return nullptr; }
     virtual CefRefPtr<CefBrowserProcessHandler> GetBrowserProcessHandler() { return nullptr; }
     virtual CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler() { return nullptr; }
 };

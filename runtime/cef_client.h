@@ -1,10 +1,10 @@
 // The client of a browser and the handler interfaces it hands out. Every operation has
-// the runtime's default: it does nothing and returns none or false.
+// the runtime's default: it does nothing and returns none or false. The runtime calls
+// every operation declared here; each says when.
 #pragma once
 
 #include "cef_browser.h"
-
-class CefProcessMessage : public virtual CefBase {};
+#include "cef_permission_handler.h"
 
 // Context menus -------------------------------------------------------------------------
 
@@ -32,6 +32,8 @@ public:
 
 class CefContextMenuHandler : public virtual CefBase {
 public:
+    // A right click on a page: model holds the engine's entries for the target; the
+    // handler may change them. An empty model shows no menu.
     virtual void OnBeforeContextMenu(CefRefPtr<CefBrowser> /*browser*/,
                                      CefRefPtr<CefFrame> /*frame*/,
                                      CefRefPtr<CefContextMenuParams> /*params*/,
@@ -42,6 +44,7 @@ public:
                                       cef_event_flags_t /*eventFlags*/) {
         return false;
     }
+    // The menu went, after a chosen entry's command.
     virtual void OnContextMenuDismissed(CefRefPtr<CefBrowser> /*browser*/,
                                         CefRefPtr<CefFrame> /*frame*/) {}
 };
@@ -76,10 +79,13 @@ public:
 
 class CefDownloadHandler : public virtual CefBase {
 public:
+    // A download begins: the handler decides where it goes now (callback), or it is
+    // cancelled once the callback is released undecided.
     virtual void OnBeforeDownload(CefRefPtr<CefBrowser> browser,
                                   CefRefPtr<CefDownloadItem> downloadItem,
                                   const CefString& suggestedName,
                                   CefRefPtr<CefBeforeDownloadCallback> callback) = 0;
+    // Progress and the end of an accepted download.
     virtual void OnDownloadUpdated(CefRefPtr<CefBrowser> /*browser*/,
                                    CefRefPtr<CefDownloadItem> /*downloadItem*/,
                                    CefRefPtr<CefDownloadItemCallback> /*callback*/) {}
@@ -89,6 +95,8 @@ public:
 
 class CefLifeSpanHandler : public virtual CefBase {
 public:
+    // A page asks for a window: true refuses it. The window's client and settings may be
+    // changed.
     virtual bool OnBeforePopup(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
                                const CefString& /*targetUrl*/, const CefString& /*targetFrameName*/,
                                const CefPopupFeatures& /*popupFeatures*/,
@@ -96,19 +104,26 @@ public:
                                CefBrowserSettings& /*settings*/, bool* /*noJavascriptAccess*/) {
         return false;
     }
+    // A browser exists, after the request that made it has returned.
     virtual void OnAfterCreated(CefRefPtr<CefBrowser> /*browser*/) {}
-    virtual bool RunModal(CefRefPtr<CefBrowser> /*browser*/) { return false; }
+    // A browser's own window is asked to close: true keeps it open.
     virtual bool DoClose(CefRefPtr<CefBrowser> /*browser*/) { return false; }
+    // A browser's window has gone; the browser is about to.
     virtual void OnBeforeClose(CefRefPtr<CefBrowser> /*browser*/) {}
 };
 
 // Loading ------------------------------------------------------------------------------
 
+// The loads of a browser's main frame (the engine reports no others). Each load is, in
+// order: OnLoadingStateChange(loading), OnLoadStart, then OnLoadEnd (the page arrived,
+// whatever its HTTP status) or OnLoadError (it did not, or was stopped), then
+// OnLoadingStateChange(not loading) unless another load has begun meanwhile.
 class CefLoadHandler : public virtual CefBase {
 public:
     virtual void OnLoadingStateChange(CefRefPtr<CefBrowser> /*browser*/, bool /*isLoading*/,
                                       bool /*canGoBack*/, bool /*canGoForward*/) {}
     virtual void OnLoadStart(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/) {}
+    // httpStatusCode: 0 for an address without HTTP (a local file, a page shown from text).
     virtual void OnLoadEnd(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
                            int /*httpStatusCode*/) {}
     virtual void OnLoadError(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
@@ -116,17 +131,35 @@ public:
                              const CefString& /*failedUrl*/) {}
 };
 
-// Areas the client leaves to the runtime; declared so the client can answer "none".
+// What the browser shows: its address and its page's title, as they change.
+class CefDisplayHandler : public virtual CefBase {
+public:
+    virtual void OnAddressChange(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
+                                 const CefString& /*url*/) {}
+    virtual void OnTitleChange(CefRefPtr<CefBrowser> /*browser*/, const CefString& /*title*/) {}
+};
+
+class CefRequestHandler : public virtual CefBase {
+public:
+    // The browser's renderer process ended while the browser lives: its page is gone (the
+    // view shows nothing) until the next load. exitCode is the process's exit status, or
+    // the signal that ended it.
+    virtual void OnRenderProcessTerminated(CefRefPtr<CefBrowser> /*browser*/,
+                                           TerminationStatus /*status*/, int /*exitCode*/) {}
+};
+
+// Areas whose handlers have no operations yet (see CefClient).
 class CefDialogHandler : public virtual CefBase {};
-class CefDisplayHandler : public virtual CefBase {};
 class CefDragHandler : public virtual CefBase {};
 class CefFocusHandler : public virtual CefBase {};
 class CefGeolocationHandler : public virtual CefBase {};
 class CefJSDialogHandler : public virtual CefBase {};
 class CefKeyboardHandler : public virtual CefBase {};
 class CefRenderHandler : public virtual CefBase {};
-class CefRequestHandler : public virtual CefBase {};
 
+// The runtime asks for a handler each time it has something for it. The dialog, drag,
+// focus, geolocation, JavaScript-dialog, keyboard and render handlers have no operations
+// yet, so nothing asks for them: the engine's own behaviour applies there.
 class CefClient : public virtual CefBase {
 public:
     virtual CefRefPtr<CefContextMenuHandler> GetContextMenuHandler() { return nullptr; }
@@ -140,11 +173,7 @@ public:
     virtual CefRefPtr<CefKeyboardHandler> GetKeyboardHandler() { return nullptr; }
     virtual CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() { return nullptr; }
     virtual CefRefPtr<CefLoadHandler> GetLoadHandler() { return nullptr; }
+    virtual CefRefPtr<CefPermissionHandler> GetPermissionHandler() { return nullptr; }
     virtual CefRefPtr<CefRenderHandler> GetRenderHandler() { return nullptr; }
     virtual CefRefPtr<CefRequestHandler> GetRequestHandler() { return nullptr; }
-    virtual bool OnProcessMessageReceived(CefRefPtr<CefBrowser> /*browser*/,
-                                          cef_process_id_t /*sourceProcess*/,
-                                          CefRefPtr<CefProcessMessage> /*message*/) {
-        return false;
-    }
 };

@@ -83,14 +83,20 @@ enum cef_v8_propertyattribute_t {
     V8_PROPERTY_ATTRIBUTE_DONTDELETE = 1 << 2,
 };
 
-enum cef_process_id_t { PID_BROWSER = 0, PID_RENDERER };
+// How a renderer process ended.
+enum cef_termination_status_t {
+    TS_ABNORMAL_TERMINATION = 0,  // it exited, while its browser lived
+    TS_PROCESS_WAS_KILLED,        // by SIGKILL, SIGTERM or SIGINT
+    TS_PROCESS_CRASHED,           // by another signal
+};
+using TerminationStatus = cef_termination_status_t;
 
 // The record's size in the runtime release the client was written for (32-bit build).
 constexpr int kCefSettingsSize = 164;
 constexpr int kCefBrowserSettingsSize = 192;
 
 // Runtime settings. Fields as the runtime release defines them; zero means "the
-// runtime's default".
+// runtime's default". CefInitialize lists which of them the engine applies.
 struct cef_settings_t {
     int size = 0;
     int single_process = 0;
@@ -122,6 +128,8 @@ using CefSettings = cef_settings_t;
 struct cef_browser_settings_t {
     int size = 0;
     cef_state_t javascript = STATE_DEFAULT;
+    // Disabled: a page opens windows only from a user gesture (a click, a key).
+    cef_state_t javascript_open_windows = STATE_DEFAULT;
     cef_state_t local_storage = STATE_DEFAULT;
     cef_state_t databases = STATE_DEFAULT;
     cef_state_t plugins = STATE_DEFAULT;

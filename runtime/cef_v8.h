@@ -18,6 +18,3 @@ class CefV8Context : public virtual CefBase {
 public:
     virtual CefRefPtr<CefV8Value> GetGlobal() = 0;
 };
-
-class CefV8Exception : public virtual CefBase {};
-class CefV8StackTrace : public virtual CefBase {};

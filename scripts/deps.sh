@@ -9,8 +9,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth openbox xdotool x11-utils imagemagick
   fonts-noto-cjk fonts-dejavu-core
-  dbus python3-dbus libglib2.0-bin openssl sqlite3
-  desktop-file-utils appstream lintian dpkg-dev fakeroot file librsvg2-bin
+  dbus python3-dbus python3-gi libglib2.0-bin openssl libnss3-tools sqlite3
+  desktop-file-utils appstream lintian dpkg-dev fakeroot file librsvg2-bin help2man man-db
   weston qt6-wayland at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   clang libclang-rt-14-dev
   ffmpeg libxdamage-dev nodejs

@@ -1,25 +1,48 @@
 #!/usr/bin/env python3
 """Draws the default skin into res/Skins/Default (standard library only).
 
-Background template dialog/DialogBkg.png (400 x 300): a 38-row caption whose 50 leftmost
-and rightmost columns are its ends and columns 50-54 its stretchable middle, 38 x 38
-bottom corners, 3-pixel borders (1 dark outer pixel, 2 of frame colour). Caption buttons:
-three 20 x 22 frames side by side (normal, hover, pressed). The BMP strips carry the
-caption's own pixels behind the glyph, so they sit seamlessly on the caption; Button.png
-has alpha.
+Background template dialog/DialogBkg.png (400 x 300): a caption whose leftmost and
+rightmost columns are its ends and the columns after the left end its stretchable middle,
+square bottom corners as high as the caption, borders of 1 dark outer pixel and the rest
+frame colour. Caption buttons: three frames side by side (normal, hover, pressed). The
+BMP strips carry the caption's own pixels behind the glyph, so they sit seamlessly on the
+caption; Button.png has alpha. The caption height, the border width and the buttons' size
+and row are the frame's caption metrics, read from skin/FrameLayout.h (38, 3, 20 x 22 at
+row 8 when this was written).
+
+The window's icon res/tessera.png is the application icon dist/example.orvane.Tessera.svg
+rendered at 64 x 64 (rsvg-convert, from librsvg2-bin).
 
 Run: python3 scripts/make_default_skin.py
 """
 import math
 import os
+import re
 import struct
+import subprocess
 import zlib
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "res", "Skins", "Default")
+TOP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+ROOT = os.path.join(TOP, "res", "Skins", "Default")
+ICON_SVG = os.path.join(TOP, "dist", "example.orvane.Tessera.svg")
+WINDOW_ICON = os.path.join(TOP, "res", "tessera.png")
+LAYOUT_HEADER = os.path.join(TOP, "skin", "FrameLayout.h")
 
+
+def caption_metrics():
+    """The integer members of struct CaptionMetrics in skin/FrameLayout.h, by name."""
+    with open(LAYOUT_HEADER, encoding="utf-8") as f:
+        text = f.read()
+    body = text[text.index("struct CaptionMetrics"):]
+    body = body[:body.index("};")]
+    return {name: int(value) for name, value in re.findall(r"\bint\s+(n\w+)\s*=\s*(-?\d+)\s*;", body)}
+
+
+METRICS = caption_metrics()
 W, H = 400, 300  # template size
-T, B = 38, 3  # caption height, border width
-BTN_W, BTN_H, BTN_TOP = 20, 22, 8  # caption button frame and its row in the caption
+T, B = METRICS["nCaptionHeight"], METRICS["nBorderWidth"]  # caption height, border width
+# A caption button frame and its row in the caption.
+BTN_W, BTN_H, BTN_TOP = METRICS["nButtonWidth"], METRICS["nButtonHeight"], METRICS["nButtonTop"]
 
 EDGE = (14, 16, 19)  # outer hairline of the frame
 FRAME = (34, 38, 44)  # borders
@@ -190,6 +213,7 @@ def main():
     write_bmp(os.path.join(ROOT, "dialog", "dlg_close_btn.bmp"),
               button_strip(glyph_close, CLOSE_HOVER, CLOSE_PRESSED, False))
     write_png(os.path.join(ROOT, "Button.png"), button_strip(glyph_about, HOVER, PRESSED, True))
+    subprocess.run(["rsvg-convert", "-w", "64", "-h", "64", "-o", WINDOW_ICON, ICON_SVG], check=True)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
 #include "skin/SkinFrameWnd.h"
 
+#include <algorithm>
+
 #include "platform/Menu.h"
 #include "platform/System.h"
 #include "skin/SkinImageStore.h"
@@ -8,70 +10,105 @@ using namespace Drawing;
 
 // Geometry -------------------------------------------------------------------------------
 
-CRect SkinClientRect(const RECT& rcWindow, int nCaptionHeight, int nBorderWidth) {
-    CRect rc(rcWindow);
-    rc.top += nCaptionHeight;
-    rc.left += nBorderWidth;
-    rc.right -= nBorderWidth;
-    rc.bottom -= nBorderWidth;
-    return rc;
-}
+const CaptionButton kSystemCaptionButtons[3] = {
+    {IDB_SKIN_MINIMIZE, kSkinMinimizeButton, HTMINBUTTON, CaptionCommand::Minimize, 2},
+    {IDB_SKIN_MAXIMIZE, kSkinMaximizeButton, HTMAXBUTTON, CaptionCommand::MaximizeRestore, 1},
+    {IDB_SKIN_CLOSE, kSkinCloseButton, HTCLOSE, CaptionCommand::Close, 0},
+};
 
 POINT SkinMinTrackSize(POINT proposed) {
-    if (proposed.x <= kSkinMinTrackWidth)
-        proposed.x = kSkinMinTrackWidth;
-    if (proposed.y <= kSkinMinTrackHeight)
-        proposed.y = kSkinMinTrackHeight;
+    if (proposed.x <= kCaptionMetrics.nMinTrackWidth)
+        proposed.x = kCaptionMetrics.nMinTrackWidth;
+    if (proposed.y <= kCaptionMetrics.nMinTrackHeight)
+        proposed.y = kCaptionMetrics.nMinTrackHeight;
     return proposed;
-}
-
-CRect SkinSystemButtonRect(int nID, int W) {
-    // 20 x 22 each, 2 apart, 8 below the top, the close button 10 from the right edge.
-    switch (nID) {
-        case IDB_SKIN_MINIMIZE:
-            return CRect(W - 74, 8, W - 54, 30);
-        case IDB_SKIN_MAXIMIZE:
-            return CRect(W - 52, 8, W - 32, 30);
-        case IDB_SKIN_CLOSE:
-            return CRect(W - 30, 8, W - 10, 30);
-        default:
-            return CRect();
-    }
 }
 
 // Construction ---------------------------------------------------------------------------
 
-CSkinFrameWnd::CSkinFrameWnd() {
-    CSkinImageStore* store = CSkinImageStore::GetInstance();
-    for (const char16_t* name : {kSkinMinimizeButton, kSkinMaximizeButton, kSkinCloseButton})
-        m_vecButtonImages.push_back(store->GetImage(name));
-    m_pBkImage = store->GetImage(kSkinBackground);
+CSkinFrameWnd::CSkinFrameWnd()
+    : m_szSmallIcon{GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)} {
+    for (const CaptionButton& button : kSystemCaptionButtons)
+        RegisterCaptionButton(button);
+    m_pBkImage = CSkinImageStore::GetInstance()->GetImage(kSkinBackground);
     m_nHoverButton = -1;
     m_bNcTracking = FALSE;
-    m_rcIcon =
-        CRect(15, 13, 15 + GetSystemMetrics(SM_CXSMICON), 13 + GetSystemMetrics(SM_CYSMICON));
+    LayOut(FrameState::Restored);  // no window yet: the icon's hit area and the band
 }
 
 CSkinFrameWnd::~CSkinFrameWnd() = default;
 
+void CSkinFrameWnd::RegisterCaptionButton(const CaptionButton& button) {
+    Image* image = CSkinImageStore::GetInstance()->GetImage(button.pszImage);
+    auto same = std::find_if(m_vecCaptionButtons.begin(), m_vecCaptionButtons.end(),
+                             [&](const CaptionButton& b) { return b.nID == button.nID; });
+    if (same == m_vecCaptionButtons.end()) {
+        m_vecCaptionButtons.push_back(button);
+        m_vecButtonImages.push_back(image);
+    } else {
+        *same = button;
+        m_vecButtonImages[same - m_vecCaptionButtons.begin()] = image;
+    }
+    if (m_hWnd) {
+        LayOut(CurrentState());
+        AddButton(button.nID, m_layout.ButtonRect(button.nID), image);
+    }
+}
+
+const CaptionButton* CSkinFrameWnd::FindCaptionButton(int nID) const {
+    for (const CaptionButton& button : m_vecCaptionButtons) {
+        if (button.nID == nID)
+            return &button;
+    }
+    return nullptr;
+}
+
 BOOL CSkinFrameWnd::OnNcCreate(LPCREATESTRUCT /*lpCreateStruct*/) {
     if (!Default())
         return FALSE;
-    CRect rcWindow;
-    GetWindowRect(&rcWindow);
-    const int W0 = rcWindow.Width();
-    const CRect rc(W0 - 35, 5, W0 - 15, 25);
-    AddButton(IDB_SKIN_CLOSE, rc, m_vecButtonImages[2]);
-    AddButton(IDB_SKIN_MAXIMIZE, rc, m_vecButtonImages[1]);
-    AddButton(IDB_SKIN_MINIMIZE, rc, m_vecButtonImages[0]);
-    AddButton(IDB_SKIN_ABOUT, rc, CSkinImageStore::GetInstance()->GetImage(kSkinAboutButton));
+    LayOut(CurrentState());
+    for (size_t i = 0; i < m_vecCaptionButtons.size(); ++i) {
+        const int id = m_vecCaptionButtons[i].nID;
+        AddButton(id, m_layout.ButtonRect(id), m_vecButtonImages[i]);
+    }
     return TRUE;
 }
 
 void CSkinFrameWnd::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp) {
     if (!bCalcValidRects || !lpncsp)
         return;
-    lpncsp->rgrc[0] = SkinClientRect(lpncsp->rgrc[0], m_nCaptionHeight, m_nBorderWidth);
+    lpncsp->rgrc[0] = FrameLayout::ClientRect(lpncsp->rgrc[0], CurrentState());
+}
+
+FrameState CSkinFrameWnd::CurrentState() const {
+    if (IsIconic())
+        return FrameState::Minimized;
+    return IsZoomed() ? FrameState::Maximized : FrameState::Restored;
+}
+
+FrameState CSkinFrameWnd::StateForSize(UINT nType) const {
+    switch (nType) {
+        case SIZE_RESTORED:
+            return FrameState::Restored;
+        case SIZE_MINIMIZED:
+            return FrameState::Minimized;
+        case SIZE_MAXIMIZED:
+            return FrameState::Maximized;
+        default:  // another window was maximized or restored
+            return CurrentState();
+    }
+}
+
+void CSkinFrameWnd::LayOut(FrameState state) {
+    CRect rcWindow;
+    GetWindowRect(&rcWindow);
+    m_layout = FrameLayout::Compute(SIZE{rcWindow.Width(), rcWindow.Height()}, state,
+                                    m_vecCaptionButtons, m_szSmallIcon);
+    m_nCaptionHeight = m_layout.nCaptionHeight;
+    m_nBorderWidth = m_layout.nBorderWidth;
+    m_rcIcon = m_layout.rcIcon;
+    for (const CaptionButtonPlace& place : m_layout.buttons)
+        MoveButton(place.nID, place.rc);
 }
 
 CDUIButton* CSkinFrameWnd::AddButton(int nID, const RECT& rc, Image* pImage) {
@@ -99,38 +136,28 @@ void CSkinFrameWnd::MoveButton(int nID, const RECT& rc) {
 }
 
 int CSkinFrameWnd::ButtonFromPoint(int x, int y, RECT& rc) const {
-    for (const auto& [id, button] : m_mapButtons) {
-        if (button.m_rcButton.PtInRect(CPoint(x, y))) {
-            rc = button.m_rcButton;
-            return id;
-        }
-    }
-    return -1;
+    return m_layout.ButtonFromPoint(CPoint(x, y), &rc);
 }
 
-void CSkinFrameWnd::PaintBackground(Graphics& g, int W, int H) {
-    const int T = m_nCaptionHeight, B = m_nBorderWidth;
+void CSkinFrameWnd::PaintBackground(Graphics& g) const {
     const auto f = [](auto v) { return static_cast<REAL>(v); };
-    // Unsigned differences, as the template positions are taken from the image's far
-    // edges: an image smaller than the template wraps them to positions outside it,
-    // and the graphics refuses such sources, so those pieces draw nothing.
-    UINT IW = m_pBkImage->GetWidth(), IH = m_pBkImage->GetHeight();
-    g.DrawImage(m_pBkImage, RectF{0, f(H - B), f(W), f(B)}, f(T), f(IH - UINT(B)), f(B), f(B),
-                UnitPixel);
-    IW = m_pBkImage->GetWidth(), IH = m_pBkImage->GetHeight();
-    g.DrawImage(m_pBkImage, RectF{f(W - T), f(H - T), f(T), f(T)}, f(IW - UINT(T)), f(IH - UINT(T)),
-                f(T), f(T), UnitPixel);
-    IH = m_pBkImage->GetHeight();
-    g.DrawImage(m_pBkImage, RectF{0, f(H - T), f(T), f(T)}, 0, f(IH - UINT(T)), f(T), f(T),
-                UnitPixel);
-    g.DrawImage(m_pBkImage, RectF{0, f(T), f(B), f(H - 2 * T)}, 0, f(T), f(B), f(B), UnitPixel);
-    IW = m_pBkImage->GetWidth();
-    g.DrawImage(m_pBkImage, RectF{f(W - B), f(T), f(B), f(H - 2 * T)}, f(IW - UINT(B)), f(T), f(B),
-                f(B), UnitPixel);
-    g.DrawImage(m_pBkImage, RectF{0, 0, f(W), f(T)}, 50, 0, 5, f(T), UnitPixel);
-    g.DrawImage(m_pBkImage, 0, 0, 0, 0, 50, T, UnitPixel);
-    IW = m_pBkImage->GetWidth();
-    g.DrawImage(m_pBkImage, W - 50, 0, static_cast<int>(IW - 50u), 0, 50, T, UnitPixel);
+    const UINT IW = m_pBkImage->GetWidth(), IH = m_pBkImage->GetHeight();
+    for (const BackgroundPiece& p : m_layout.pieces) {
+        // Cells at the template's far edges are counted back from them as unsigned numbers:
+        // a template smaller than its cells wraps them to positions outside it, and the
+        // graphics refuses such sources, so those pieces draw nothing.
+        const UINT sx = p.bSrcFromRight ? IW - UINT(p.nSrcX) : UINT(p.nSrcX);
+        const UINT sy = p.bSrcFromBottom ? IH - UINT(p.nSrcY) : UINT(p.nSrcY);
+        if (p.bUnscaled) {
+            g.DrawImage(m_pBkImage, p.rcDest.left, p.rcDest.top, static_cast<int>(sx),
+                        static_cast<int>(sy), p.nSrcWidth, p.nSrcHeight, UnitPixel);
+        } else {
+            g.DrawImage(
+                m_pBkImage,
+                RectF{f(p.rcDest.left), f(p.rcDest.top), f(p.rcDest.Width()), f(p.rcDest.Height())},
+                f(sx), f(sy), f(p.nSrcWidth), f(p.nSrcHeight), UnitPixel);
+        }
+    }
 }
 
 void CSkinFrameWnd::OnNcPaint() {
@@ -141,24 +168,16 @@ void CSkinFrameWnd::OnNcPaint() {
     if (m_pBkImage == nullptr)
         return;
 
-    CRect rcWindow;
-    GetWindowRect(&rcWindow);
-    rcWindow.OffsetRect(-rcWindow.left, -rcWindow.top);
-    const int W = rcWindow.Width(), H = rcWindow.Height();
-    CRect rcClient;
-    GetClientRect(&rcClient);
-    rcClient.OffsetRect(m_nBorderWidth, m_nCaptionHeight);
-    dc.ExcludeClipRect(&rcClient);
+    dc.ExcludeClipRect(&m_layout.rcClient);
     dc.SetBkMode(TRANSPARENT);
     Graphics& graphics = dc.GetGraphics();
 
-    PaintBackground(graphics, W, H);
+    PaintBackground(graphics);
 
-    int titleX = 15;
-    if (HICON icon = reinterpret_cast<HICON>(SendMessage(WM_GETICON, ICON_SMALL, 0))) {
-        graphics.DrawIcon(icon, 15, 11, GetSystemMetrics(SM_CXSMICON),
-                          GetSystemMetrics(SM_CYSMICON));
-        titleX = GetSystemMetrics(SM_CXSMICON) + 20;
+    const HICON icon = reinterpret_cast<HICON>(SendMessage(WM_GETICON, ICON_SMALL, 0));
+    if (icon) {
+        const CRect& rc = m_layout.rcIconImage;
+        graphics.DrawIcon(icon, rc.left, rc.top, rc.Width(), rc.Height());
     }
 
     const CString title = kSkinTitle;
@@ -170,8 +189,10 @@ void CSkinFrameWnd::OnNcPaint() {
         format.SetAlignment(StringAlignmentNear);
         format.SetLineAlignment(StringAlignmentNear);
         const SolidBrush brush(0xFFFFFFFF);
-        graphics.DrawString(title, font, RectF{static_cast<REAL>(titleX), 10.0f, 0, 0}, format,
-                            brush);
+        const POINT origin = m_layout.TitleOrigin(icon != nullptr);
+        graphics.DrawString(title, font,
+                            RectF{static_cast<REAL>(origin.x), static_cast<REAL>(origin.y), 0, 0},
+                            format, brush);
     }
 
     CRect rcClip;
@@ -209,23 +230,8 @@ LRESULT CSkinFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CSkinFrameWnd::OnNcHitTest(CPoint point) {
-    const CPoint pt = ScreenToWindow(point);
-    RECT rc;
-    switch (ButtonFromPoint(pt.x, pt.y, rc)) {
-        case IDB_SKIN_CLOSE:
-            return HTCLOSE;
-        case IDB_SKIN_MAXIMIZE:
-            return HTMAXBUTTON;
-        case IDB_SKIN_MINIMIZE:
-            return HTMINBUTTON;
-        case -1:
-            if (m_rcIcon.PtInRect(pt))
-                return HTSYSMENU;
-            break;
-        default:
-            break;
-    }
-    return CFrameWndEx::OnNcHitTest(point);
+    const LRESULT hit = m_layout.HitTest(ScreenToWindow(point));
+    return hit != kBaseHitTest ? hit : CFrameWndEx::OnNcHitTest(point);
 }
 
 void CSkinFrameWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI) {
@@ -315,40 +321,36 @@ void CSkinFrameWnd::OnNcLButtonDown(UINT /*nHitTest*/, CPoint point) {
 void CSkinFrameWnd::OnNcLButtonUp(UINT /*nHitTest*/, CPoint point) {
     const CPoint pt = ScreenToWindow(point);
     RECT rc;
-    const int id = ButtonFromPoint(pt.x, pt.y, rc);
-    switch (id) {
-        case IDB_SKIN_CLOSE:
-            // Restored first, so a window closed while maximized reopens restored.
+    const CaptionButton* button = FindCaptionButton(ButtonFromPoint(pt.x, pt.y, rc));
+    if (button == nullptr) {
+        Default();
+        return;
+    }
+    switch (button->command) {
+        case CaptionCommand::Close:
             SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
             SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);  // the frame may be gone now
             return;
-        case IDB_SKIN_MAXIMIZE:
+        case CaptionCommand::MaximizeRestore:
             SendMessage(WM_SYSCOMMAND, IsZoomed() ? SC_RESTORE : SC_MAXIMIZE, 0);
             return;
-        case IDB_SKIN_MINIMIZE:
+        case CaptionCommand::Minimize:
             SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
             return;
-        case -1:
-            Default();
-            return;
-        default:
-            m_mapButtons[id].Click();
+        case CaptionCommand::Click:
+            m_mapButtons[button->nID].Click();
             OnNcPaint();
             return;
     }
 }
 
 void CSkinFrameWnd::OnNcLButtonDblClk(UINT /*nHitTest*/, CPoint point) {
-    CRect rcCaption;
-    GetWindowRect(&rcCaption);
-    rcCaption.bottom = rcCaption.top + m_nCaptionHeight;
-
     const CPoint pt = ScreenToWindow(point);
     RECT rc;
     const int id = ButtonFromPoint(pt.x, pt.y, rc);
     if (id != -1) {
         PressButton(id);  // a second press; the release that follows acts on it
-    } else if (rcCaption.PtInRect(point)) {
+    } else if (m_layout.rcCaption.PtInRect(pt)) {
         ShowWindow(IsZoomed() ? SW_RESTORE : SW_MAXIMIZE);
     }
     OnNcPaint();
@@ -357,22 +359,19 @@ void CSkinFrameWnd::OnNcLButtonDblClk(UINT /*nHitTest*/, CPoint point) {
 void CSkinFrameWnd::OnSize(UINT nType, int cx, int cy) {
     CFrameWndEx::OnSize(nType, cx, cy);
 
-    CRect rcWindow;
-    GetWindowRect(&rcWindow);
-    const int W = rcWindow.Width(), H = rcWindow.Height();
-    if (nType != SIZE_MINIMIZED && nType != SIZE_MAXHIDE) {
-        // The window keeps a copy of the region it is given; without one it is a plain
-        // rectangle until a later size change succeeds.
+    LayOut(StateForSize(nType));
+    // A window hidden behind another one's maximizing keeps its region too. The window
+    // keeps a copy of the region it is given; without one it is a plain rectangle until a
+    // later size change succeeds.
+    if (m_layout.bRegion && nType != SIZE_MAXHIDE) {
+        const CRect& r = m_layout.rcRegion;
         m_rgnWindow.DeleteObject();
-        if (m_rgnWindow.CreateRoundRectRgn(0, 0, W + 1, H + 1, kSkinRegionCorner,
-                                           kSkinRegionCorner))
+        if (m_rgnWindow.CreateRoundRectRgn(r.left, r.top, r.right, r.bottom, m_layout.nRegionCorner,
+                                           m_layout.nRegionCorner))
             SetWindowRgn(&m_rgnWindow, TRUE);
         else
             SetWindowRgn(nullptr, TRUE);
     }
-
-    for (int id : {IDB_SKIN_MINIMIZE, IDB_SKIN_MAXIMIZE, IDB_SKIN_CLOSE})
-        MoveButton(id, SkinSystemButtonRect(id, W));
 
     if (nType == SIZE_RESTORED || nType == SIZE_MAXIMIZED)
         OnNcPaint();

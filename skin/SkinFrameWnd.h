@@ -1,7 +1,8 @@
 // A frame window that draws its own non-client area from the skin: a background image
 // cut into caption, borders and corners, the small icon, a fixed title and image caption
-// buttons (about, minimize, maximize/restore, close). Window coordinates throughout:
-// pixels from the window rectangle's top-left corner.
+// buttons (minimize, maximize/restore, close, and those a derived frame registers). Its
+// geometry is one FrameLayout, computed at every size change. Window coordinates
+// throughout: pixels from the window rectangle's top-left corner.
 #pragma once
 
 #include <map>
@@ -11,9 +12,9 @@
 #include "platform/Drawing.h"
 #include "platform/FrameWnd.h"
 #include "skin/DUIButton.h"
+#include "skin/FrameLayout.h"
 
-// Caption button ids.
-constexpr int IDB_SKIN_ABOUT = 10;
+// The system buttons' ids.
 constexpr int IDB_SKIN_CLOSE = 110;
 constexpr int IDB_SKIN_MAXIMIZE = 111;
 constexpr int IDB_SKIN_MINIMIZE = 112;
@@ -23,24 +24,16 @@ inline constexpr char16_t kSkinBackground[] = u"dialog/DialogBkg.png";
 inline constexpr char16_t kSkinMinimizeButton[] = u"dialog/dlg_minimize_button.bmp";
 inline constexpr char16_t kSkinMaximizeButton[] = u"dialog/dlg_maxmize_button.bmp";
 inline constexpr char16_t kSkinCloseButton[] = u"dialog/dlg_close_btn.bmp";
-inline constexpr char16_t kSkinAboutButton[] = u"Button.png";
 
 // The title drawn in the caption (not the window's text).
 inline constexpr char16_t kSkinTitle[] = u"ORVANE";
 
-// Geometry of the frame, window coordinates.
-constexpr int kSkinMinTrackWidth = 951;
-constexpr int kSkinMinTrackHeight = 681;
-constexpr int kSkinRegionCorner = 5;  // width and height of the corner ellipse
+// The system buttons every skinned frame has, in the order of their images in
+// m_vecButtonImages: minimize, maximize/restore, close.
+extern const CaptionButton kSystemCaptionButtons[3];
 
-// The client rectangle inside a proposed window rectangle: the caption band off the top,
-// the border off the other sides.
-CRect SkinClientRect(const RECT& rcWindow, int nCaptionHeight, int nBorderWidth);
 // The smallest tracking size for a proposed one: at least 951 x 681.
 POINT SkinMinTrackSize(POINT proposed);
-// Where a system button (close, maximize/restore, minimize) sits in a window W wide;
-// empty for any other id.
-CRect SkinSystemButtonRect(int nID, int W);
 
 class CSkinFrameWnd : public CFrameWndEx {
     DECLARE_DYNCREATE(CSkinFrameWnd)
@@ -70,12 +63,15 @@ public:
     void OnNcLButtonDown(UINT nHitTest, CPoint point) override;
     void OnNcLButtonUp(UINT nHitTest, CPoint point) override;
     void OnNcLButtonDblClk(UINT nHitTest, CPoint point) override;
-    // Region and system-button layout; frames that place buttons of their own run this
-    // first.
+    // The layout for the new size (for every size type), the rounded region and a repaint.
     void OnSize(UINT nType, int cx, int cy) override;
     void OnSysCommand(UINT nID, LPARAM lParam) override;
 
-    // Stores a button (replacing one with the same id) and returns the stored value.
+    // Registers a caption button: made when the window is created (at once, if it exists),
+    // placed by the layout, answered for by the hit test and pressed as its data says. A
+    // second registration of an id replaces the first.
+    void RegisterCaptionButton(const CaptionButton& button);
+    // Stores a button value (replacing one with the same id) and returns the stored value.
     CDUIButton* AddButton(int nID, const RECT& rc, Drawing::Image* pImage);
     // Moves a button to rc, and its icon by the same offset; nothing for an unknown id.
     void MoveButton(int nID, const RECT& rc);
@@ -83,21 +79,35 @@ public:
     // none (rc then unchanged).
     int ButtonFromPoint(int x, int y, RECT& rc) const;
 
-    int m_nCaptionHeight = 38;
-    int m_nBorderWidth = 3;
+    // The caption band's height, the border's width, the icon's hit area and the buttons'
+    // rectangles are the current layout's values.
+    int m_nCaptionHeight = kCaptionMetrics.nCaptionHeight;
+    int m_nBorderWidth = kCaptionMetrics.nBorderWidth;
     Drawing::Image* m_pBkImage = nullptr;
     std::map<int, CDUIButton> m_mapButtons;
     int m_nHoverButton = -1;
     BOOL m_bNcTracking = FALSE;
     CRgn m_rgnWindow;
+    // The images of the registered buttons, in the order of registration.
     std::vector<Drawing::Image*> m_vecButtonImages;
     CRect m_rcIcon;
+    std::vector<CaptionButton> m_vecCaptionButtons;
 
 protected:
     // A press on a caption button: pressed unless disabled.
     void PressButton(int nID);
     // A screen point in window coordinates.
     CPoint ScreenToWindow(CPoint point) const;
-    // The background pieces, in the order drawn (a to h); W x H window, IW x IH image.
-    void PaintBackground(Drawing::Graphics& graphics, int W, int H);
+    // The window's state now, and the state a size change of that type reports.
+    FrameState CurrentState() const;
+    FrameState StateForSize(UINT nType) const;
+    // Computes the layout for the window's size in that state and moves the buttons to
+    // their places.
+    void LayOut(FrameState state);
+    void PaintBackground(Drawing::Graphics& graphics) const;
+    const CaptionButton* FindCaptionButton(int nID) const;
+
+private:
+    SIZE m_szSmallIcon;  // the small-icon metrics, read once at construction
+    FrameLayout m_layout;
 };

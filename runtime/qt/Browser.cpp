@@ -3,6 +3,7 @@
 #include <QWebEngineSettings>
 #include <algorithm>
 
+#include "platform/QtString.h"
 #include "platform/Wnd.h"
 #include "runtime/cef_task.h"
 #include "runtime/qt/Page.h"
@@ -13,8 +14,10 @@
 namespace cefqt {
 namespace {
 
-QString Q(const CefString& s) {
-    return QString::fromStdU16String(s.ToString16());
+// A setting the browser's record gives, over the profile's default.
+void ApplyState(Page* page, QWebEngineSettings::WebAttribute attribute, cef_state_t state) {
+    if (state != STATE_DEFAULT)
+        page->settings()->setAttribute(attribute, state == STATE_ENABLED);
 }
 
 // Top-level windows whose size the description leaves to the window system.
@@ -27,15 +30,15 @@ public:
     bool IsMain() override { return true; }
     CefString GetURL() override {
         Page* page = m_browser ? m_browser->page() : nullptr;
-        return page ? CefString(page->url().toString().toStdU16String()) : CefString();
+        return page ? CefString(ToU16String(page->url().toString())) : CefString();
     }
     void LoadURL(const CefString& url) override {
         if (Page* page = m_browser ? m_browser->page() : nullptr)
-            page->load(UrlFromString(Q(url)));
+            page->load(UrlFromString(ToQString(url.ToString16())));
     }
     void LoadString(const CefString& html, const CefString& url) override {
         if (Page* page = m_browser ? m_browser->page() : nullptr)
-            page->setHtml(Q(html), UrlFromString(Q(url)));
+            page->setHtml(ToQString(html.ToString16()), UrlFromString(ToQString(url.ToString16())));
     }
     void Detach() { m_browser = nullptr; }
 
@@ -61,9 +64,11 @@ CefRefPtr<BrowserImpl> BrowserImpl::Create(const CefWindowInfo& windowInfo,
         return nullptr;
     CefRefPtr<BrowserImpl> browser = new BrowserImpl(client, isPopup);
     browser->m_page = new Page(state.profile, browser.get());
-    if (settings.local_storage != STATE_DEFAULT)
-        browser->m_page->settings()->setAttribute(QWebEngineSettings::LocalStorageEnabled,
-                                                  settings.local_storage == STATE_ENABLED);
+    browser->m_settings = settings;
+    ApplyState(browser->m_page, QWebEngineSettings::LocalStorageEnabled, settings.local_storage);
+    // Without it the engine's popup rule holds: window.open outside a user gesture gets null.
+    ApplyState(browser->m_page, QWebEngineSettings::JavascriptCanOpenWindows,
+               settings.javascript_open_windows);
 
     bool child = (windowInfo.style & WS_CHILD) && windowInfo.parent_window != nullptr;
     // A child lives in its parent's client area (a frame's inside of its own band).
@@ -79,7 +84,7 @@ CefRefPtr<BrowserImpl> BrowserImpl::Create(const CefWindowInfo& windowInfo,
         view->setWindowFlag(Qt::Window);
         view->setAttribute(Qt::WA_DeleteOnClose);
         if (!windowInfo.window_name.empty())
-            view->setWindowTitle(Q(windowInfo.window_name));
+            view->setWindowTitle(ToQString(windowInfo.window_name.ToString16()));
         bool sized = windowInfo.width != CW_USEDEFAULT && windowInfo.height != CW_USEDEFAULT &&
                      windowInfo.width > 0 && windowInfo.height > 0;
         view->resize(sized ? windowInfo.width : kDefaultWidth,
@@ -223,8 +228,7 @@ void DestroyAllBrowsers() {
 bool CefBrowserHost::CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
                                    const CefString& url, const CefBrowserSettings& settings,
                                    CefRefPtr<CefRequestContext> /*requestContext*/) {
-    QUrl address =
-        url.empty() ? QUrl() : cefqt::UrlFromString(QString::fromStdU16String(url.ToString16()));
+    QUrl address = url.empty() ? QUrl() : cefqt::UrlFromString(ToQString(url.ToString16()));
     return cefqt::BrowserImpl::Create(windowInfo, std::move(client), address, settings, false) !=
            nullptr;
 }

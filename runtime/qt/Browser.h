@@ -41,6 +41,8 @@ public:
     void PrintPreview() override;
 
     CefRefPtr<CefClient> client() const { return m_client; }
+    // The settings the browser was created with; windows its page opens start from them.
+    const CefBrowserSettings& settings() const { return m_settings; }
     View* view() const;
     Page* page() const { return m_page; }
     bool isClosed() const { return m_closed; }
@@ -59,6 +61,7 @@ private:
     bool m_closed = false;
     CefRefPtr<CefClient> m_client;
     CefRefPtr<CefFrame> m_mainFrame;
+    CefBrowserSettings m_settings;
     QPointer<View> m_view;
     Page* m_page = nullptr;             // owned
     CefRefPtr<BrowserImpl> m_devTools;  // the tools window inspecting this browser

@@ -7,15 +7,12 @@
 #include <memory>
 #include <vector>
 
+#include "platform/QtString.h"
 #include "runtime/qt/Browser.h"
 #include "runtime/qt/Page.h"
 
 namespace cefqt {
 namespace {
-
-CefString S(const QString& s) {
-    return CefString(s.toStdU16String());
-}
 
 constexpr int kSeparatorId = -1;
 
@@ -28,9 +25,9 @@ public:
             return;
         m_x = request->position().x();
         m_y = request->position().y();
-        m_linkUrl = S(request->linkUrl().toString());
-        m_sourceUrl = S(request->mediaUrl().toString());
-        m_selection = S(request->selectedText());
+        m_linkUrl = ToU16String(request->linkUrl().toString());
+        m_sourceUrl = ToU16String(request->mediaUrl().toString());
+        m_selection = ToU16String(request->selectedText());
         m_editable = request->isContentEditable();
     }
     int GetXCoord() override { return m_x; }
@@ -91,7 +88,7 @@ void AddEngineEntries(QWebEngineView* view, MenuModel* model) {
         }
         for (int wa = 0; wa < QWebEnginePage::WebActionCount; ++wa) {
             if (view->pageAction(static_cast<QWebEnginePage::WebAction>(wa)) == action) {
-                model->AddItem(kEngineCommandFirst + wa, S(action->text()));
+                model->AddItem(kEngineCommandFirst + wa, ToU16String(action->text()));
                 break;
             }
         }
@@ -144,7 +141,7 @@ void ShowContextMenu(BrowserImpl* browser, QWebEngineView* view,
             continue;
         }
         // Labels keep their '&': it marks the mnemonic.
-        QAction* action = menu->addAction(QString::fromStdU16String(item.label.ToString16()));
+        QAction* action = menu->addAction(ToQString(item.label.ToString16()));
         int commandId = item.commandId;
         if (IsEngineCommand(commandId))
             action->setEnabled(view->pageAction(static_cast<QWebEnginePage::WebAction>(

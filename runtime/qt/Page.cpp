@@ -2,21 +2,31 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QWebEngineCertificateError>
 #include <QWebEngineFullScreenRequest>
-#include <QWidget>
-
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
+#include <QWebEngineSettings>
 #include <QWidget>
 
+#include "platform/QtString.h"
 #include "runtime/qt/Browser.h"
+#include "runtime/qt/Permissions.h"
 #include "runtime/qt/RuntimeState.h"
 
 namespace cefqt {
 namespace {
 
-CefString S(const QString& s) {
-    return CefString(s.toStdU16String());
+TerminationStatus TerminationStatusOf(QWebEnginePage::RenderProcessTerminationStatus status) {
+    switch (status) {
+        case QWebEnginePage::KilledTerminationStatus:
+            return TS_PROCESS_WAS_KILLED;
+        case QWebEnginePage::CrashedTerminationStatus:
+            return TS_PROCESS_CRASHED;
+        default:  // it exited
+            return TS_ABNORMAL_TERMINATION;
+    }
 }
 
 }  // namespace
@@ -25,7 +35,12 @@ Page::Page(QWebEngineProfile* profile, BrowserImpl* browser)
     : QWebEnginePage(profile), m_browser(browser) {
     setBackgroundColor(State().background);
     connect(this, &QWebEnginePage::loadingChanged, this, &Page::OnLoadingChanged);
+    connect(this, &QWebEnginePage::loadStarted, this, [this] { m_dialogPolicy.NewDocument(); });
+    connect(this, &QWebEnginePage::urlChanged, this, &Page::OnUrlChanged);
+    connect(this, &QWebEnginePage::titleChanged, this, &Page::OnTitleChanged);
+    connect(this, &QWebEnginePage::renderProcessTerminated, this, &Page::OnRenderProcessTerminated);
     connect(this, &QWebEnginePage::newWindowRequested, this, &Page::OnNewWindowRequested);
+    HandlePermissionRequests(this);
     // Fullscreen requests (a camera view's fullscreen button) are granted: the element
     // fills the browser's area until the page or Esc leaves it.
     connect(this, &QWebEnginePage::fullScreenRequested, this,
@@ -37,6 +52,10 @@ Page::Page(QWebEngineProfile* profile, BrowserImpl* browser)
                 else
                     qApp->removeEventFilter(this);
             });
+    // An invalid certificate is never accepted, and nothing offers to: the load fails
+    // and the client's error page names the engine's error.
+    connect(this, &QWebEnginePage::certificateError, this,
+            [](QWebEngineCertificateError error) { error.rejectCertificate(); });
     // A page that closes its own window goes the way a user's close goes.
     connect(this, &QWebEnginePage::windowCloseRequested, this, [this] {
         if (QWidget* window = m_browser->GetWindowHandle())
@@ -59,6 +78,14 @@ bool Page::eventFilter(QObject* watched, QEvent* event) {
     return QWebEnginePage::eventFilter(watched, event);
 }
 
+int Page::HttpStatusCode(const QWebEngineLoadingInfo& info) {
+    // The engine gives a page's HTTP status as the "error" of its load; addresses without
+    // HTTP have none.
+    const bool http = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain ||
+                      info.url().scheme().startsWith(QLatin1String("http"));
+    return http ? info.errorCode() : 0;
+}
+
 int Page::NetErrorCode(const QWebEngineLoadingInfo& info) {
     switch (info.status()) {
         case QWebEngineLoadingInfo::LoadStoppedStatus:
@@ -76,21 +103,52 @@ int Page::NetErrorCode(const QWebEngineLoadingInfo& info) {
 }
 
 void Page::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
-    int code = NetErrorCode(info);
-    if (code == 0 || m_browser->isClosed())
-        return;
-    CefRefPtr<CefClient> client = m_browser->client();
-    CefRefPtr<CefLoadHandler> handler = client ? client->GetLoadHandler() : nullptr;
+    CefRefPtr<CefLoadHandler> handler = Handler(&CefClient::GetLoadHandler);
     if (!handler)
         return;
+    CefRefPtr<CefBrowser> browser = m_browser;
+    CefRefPtr<CefFrame> frame = m_browser->GetMainFrame();
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        handler->OnLoadingStateChange(browser, true, history()->canGoBack(),
+                                      history()->canGoForward());
+        handler->OnLoadStart(browser, frame);
+        return;
+    }
     // The engine reports the loads of the main frame only.
-    handler->OnLoadError(m_browser, m_browser->GetMainFrame(), static_cast<ErrorCode>(code),
-                         S(info.errorString()), S(info.url().toString()));
+    if (const int code = NetErrorCode(info); code == 0)
+        handler->OnLoadEnd(browser, frame, HttpStatusCode(info));
+    else
+        handler->OnLoadError(browser, frame, static_cast<ErrorCode>(code),
+                             ToU16String(info.errorString()), ToU16String(info.url().toString()));
+    // The handler may have begun another load (the error page) or closed the browser.
+    if (!m_browser->isClosed() && !isLoading())
+        handler->OnLoadingStateChange(browser, false, history()->canGoBack(),
+                                      history()->canGoForward());
+}
+
+void Page::OnUrlChanged(const QUrl& url) {
+    if (CefRefPtr<CefDisplayHandler> handler = Handler(&CefClient::GetDisplayHandler))
+        handler->OnAddressChange(m_browser, m_browser->GetMainFrame(), ToU16String(url.toString()));
+}
+
+void Page::OnTitleChanged(const QString& title) {
+    if (CefRefPtr<CefDisplayHandler> handler = Handler(&CefClient::GetDisplayHandler))
+        handler->OnTitleChange(m_browser, ToU16String(title));
+}
+
+void Page::OnRenderProcessTerminated(RenderProcessTerminationStatus status, int exitCode) {
+    if (CefRefPtr<CefRequestHandler> handler = Handler(&CefClient::GetRequestHandler))
+        handler->OnRenderProcessTerminated(m_browser, TerminationStatusOf(status), exitCode);
 }
 
 void Page::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
     CefRefPtr<CefClient> client = m_browser->client();
     if (!client || m_browser->isClosed())
+        return;
+    // A page that may not open windows on its own gets none without a user gesture,
+    // whatever way the request came.
+    if (!request.isUserInitiated() &&
+        !settings()->testAttribute(QWebEngineSettings::JavascriptCanOpenWindows))
         return;
 
     CefPopupFeatures features;
@@ -108,18 +166,20 @@ void Page::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
         windowInfo.width = features.width;
         windowInfo.height = features.height;
     }
+    // The new window starts from its opener's client and settings.
     CefRefPtr<CefClient> popupClient = client;
-    CefBrowserSettings settings;
+    CefBrowserSettings popupSettings = m_browser->settings();
     bool noJavascriptAccess = false;
     if (auto handler = client->GetLifeSpanHandler()) {
         // True: the client does not want the window; the page gets none.
         if (handler->OnBeforePopup(m_browser, m_browser->GetMainFrame(),
-                                   S(request.requestedUrl().toString()), CefString(), features,
-                                   windowInfo, popupClient, settings, &noJavascriptAccess))
+                                   ToU16String(request.requestedUrl().toString()), CefString(),
+                                   features, windowInfo, popupClient, popupSettings,
+                                   &noJavascriptAccess))
             return;
     }
     CefRefPtr<BrowserImpl> popup =
-        BrowserImpl::Create(windowInfo, popupClient, QUrl(), settings, /*isPopup=*/true);
+        BrowserImpl::Create(windowInfo, popupClient, QUrl(), popupSettings, /*isPopup=*/true);
     if (popup)
         request.openIn(popup->page());
 }

@@ -1,8 +1,13 @@
-// The page of one browser: turns the engine's page events (failed loads, windows the page
-// opens, its own close request) into the client's handler calls.
+// The page of one browser: turns the engine's page events (loads, address and title
+// changes, the end of its renderer, windows the page opens, its own close request) into the
+// client's handler calls.
 #pragma once
 
 #include <QWebEnginePage>
+
+#include "runtime/PageDialogPolicy.h"
+#include "runtime/qt/Browser.h"
+#include "runtime/qt/JsDialogs.h"
 
 class QWebEngineLoadingInfo;
 class QWebEngineNewWindowRequest;
@@ -20,6 +25,8 @@ public:
     // The network error code of a finished load; 0 for a load that succeeded or that
     // ended with an HTTP status only.
     static int NetErrorCode(const QWebEngineLoadingInfo& info);
+    // The HTTP status of a finished load; 0 for an address without HTTP.
+    static int HttpStatusCode(const QWebEngineLoadingInfo& info);
     // An element of the page fills the browser's area.
     bool isFullScreen() const { return m_fullScreen; }
 
@@ -28,13 +35,32 @@ protected:
     // Console messages stay in the page: they may carry addresses and what users typed.
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
                                   const QString&) override {}
+    // The page's own dialogs (JsDialogs.cpp).
+    void javaScriptAlert(const QUrl& origin, const QString& message) override;
+    bool javaScriptConfirm(const QUrl& origin, const QString& message) override;
+    bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString& defaultText,
+                          QString* result) override;
 
 private:
     void OnLoadingChanged(const QWebEngineLoadingInfo& info);
+    void OnUrlChanged(const QUrl& url);
+    void OnTitleChanged(const QString& title);
+    void OnRenderProcessTerminated(RenderProcessTerminationStatus status, int exitCode);
+    // The client's handler of one kind while the browser lives; none otherwise.
+    template <typename H>
+    CefRefPtr<H> Handler(CefRefPtr<H> (CefClient::*get)()) const {
+        CefRefPtr<CefClient> client = m_browser->isClosed() ? nullptr : m_browser->client();
+        return client ? (client.get()->*get)() : nullptr;
+    }
     void OnNewWindowRequested(QWebEngineNewWindowRequest& request);
+
+    // Shows one of the page's dialogs; whether it was accepted, *text the prompt's answer.
+    bool RunDialog(PageDialogKind kind, const QUrl& origin, const QString& message,
+                   const QString& defaultText, QString* text);
 
     BrowserImpl* m_browser;  // outlives the page
     bool m_fullScreen = false;
+    PageDialogPolicy m_dialogPolicy;  // of the document shown
 };
 
 }  // namespace cefqt

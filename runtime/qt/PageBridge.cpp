@@ -1,4 +1,5 @@
 #include "runtime/qt/PageBridge.h"
+#include "platform/QtString.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,14 +17,13 @@ public:
         : m_str(std::move(str)), m_record(record) {}
 
     bool IsString() override { return m_record == nullptr; }
-    CefString GetStringValue() override { return CefString(m_str.toStdU16String()); }
+    CefString GetStringValue() override { return CefString(ToU16String(m_str)); }
     bool SetValue(const CefString& key, CefRefPtr<CefV8Value> value,
                   cef_v8_propertyattribute_t attribute) override {
         if (m_record == nullptr || !value || !value->IsString())
             return false;
-        m_record->push_back({QString::fromStdU16String(key.ToString16()),
-                             QString::fromStdU16String(value->GetStringValue().ToString16()),
-                             attribute});
+        m_record->push_back({ToQString(key.ToString16()),
+                             ToQString(value->GetStringValue().ToString16()), attribute});
         return true;
     }
 
@@ -59,7 +59,7 @@ QString JsString(const QString& s) {
 }  // namespace cefqt
 
 CefRefPtr<CefV8Value> CefV8Value::CreateString(const CefString& value) {
-    return new cefqt::RecordingValue(QString::fromStdU16String(value.ToString16()));
+    return new cefqt::RecordingValue(ToQString(value.ToString16()));
 }
 
 namespace cefqt {

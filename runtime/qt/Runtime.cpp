@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QLoggingCategory>
@@ -12,10 +13,13 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
+#include "platform/QtString.h"
+#include "platform/System.h"
 #include "runtime/cef_app.h"
 #include "runtime/cef_task.h"
 #include "runtime/qt/Browser.h"
 #include "runtime/qt/Downloads.h"
+#include "runtime/qt/Notifications.h"
 #include "runtime/qt/PageBridge.h"
 #include "runtime/qt/Rendering.h"
 #include "runtime/qt/RuntimeState.h"
@@ -27,26 +31,7 @@ RuntimeState& State() {
     return state;
 }
 
-QUrl UrlFromString(const QString& address) {
-    QUrl url(address, QUrl::StrictMode);
-    if (url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1)
-        return url;
-    if (address.startsWith(QLatin1Char('/'))) {
-        // A local path; the text after the first '?' is the query.
-        qsizetype q = address.indexOf(QLatin1Char('?'));
-        QUrl file = QUrl::fromLocalFile(q < 0 ? address : address.left(q));
-        if (q >= 0)
-            file.setQuery(address.mid(q + 1));
-        return file;
-    }
-    return QUrl::fromUserInput(address);
-}
-
 namespace {
-
-QString Q(const CefString& s) {
-    return QString::fromStdU16String(s.ToString16());
-}
 
 // The engine's helper processes are its own executables; a process of ours started with
 // a process-type switch is still answered as one that has done its work.
@@ -65,13 +50,32 @@ void AppendChromiumFlag(const QByteArray& flag) {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + flag);
 }
 
+// The engine's stores that are keyed by whole page addresses, query included, are kept
+// off the disk: the portal's start address carries the password.
+// - Favicons maps every page address to its icon. Icons are not fetched at all (the
+//   client shows none); a store left by an earlier run goes before the engine opens it.
+// - Visited Links holds salted fingerprints of visited addresses, the salt beside them,
+//   so a password can be guessed back from it. With a folder in the file's place the
+//   engine keeps the table in memory only.
+void KeepAddressStoresOffDisk(const QString& root) {
+    QFile::remove(root + QStringLiteral("/Favicons"));
+    QFile::remove(root + QStringLiteral("/Favicons-journal"));
+    QString visitedLinks = root + QStringLiteral("/Visited Links");
+    if (!QFileInfo(visitedLinks).isDir()) {
+        QFile::remove(visitedLinks);
+        QDir().mkpath(visitedLinks);
+    }
+}
+
 // A named profile keeps its storage on disk under the cache folder; where that folder
-// cannot be made the profile stays in memory, so pages still show.
-QWebEngineProfile* CreateProfile(const QString& cachePath) {
-    QString root = QDir::current().absoluteFilePath(cachePath);
-    bool usable = QDir().mkpath(root) && QFileInfo(root).isWritable();
+// cannot be made the profile stays in memory, so pages still show. A relative folder is
+// found from the working directory's own bytes, whatever they are.
+QWebEngineProfile* CreateProfile(const CString& cachePath) {
+    QString root = ToQString(MakeFolderForToolkit(AbsolutePath(cachePath)));
+    bool usable = !root.isEmpty() && QFileInfo(root).isWritable();
     if (!usable)
         return new QWebEngineProfile();
+    KeepAddressStoresOffDisk(root);
     auto* profile = new QWebEngineProfile(QStringLiteral("Default"));
     profile->setPersistentStoragePath(root);
     profile->setCachePath(root + QStringLiteral("/Cache"));
@@ -100,19 +104,26 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
     // Before the engine reads its switches and before the first view.
     ApplyRendering();
 
-    // multi_threaded_message_loop: the engine calls back on the GUI thread, which runs
-    // the application's own loop, so no second loop exists to move to a thread.
-    // windowless_rendering_enabled: the engine renders every view in-process itself;
-    // there is no separate windowless mode to switch on. Both are recorded only.
-    //
-    // no_sandbox: the engine's renderer sandbox stays on; Chromium refuses to start
-    // sandboxed as root, so only there it is turned off.
+    // The settings record, field by field. Applied: cache_path (the profile's storage and
+    // cache), locale (the engine's language and Accept-Language), background_color (every
+    // page's background).
+    // Nothing to apply: multi_threaded_message_loop (the engine calls back on the GUI
+    // thread, which runs the application's own loop, so there is no second loop to move),
+    // windowless_rendering_enabled (the engine renders every view in-process itself, with
+    // no separate windowless mode), single_process and browser_subprocess_path (the engine
+    // starts its own helper executables), no_sandbox (the renderer sandbox stays on; only
+    // as root, where Chromium refuses to start sandboxed, is it turned off), size.
+    // Ignored, as the engine offers no such setting or the client sets none:
+    // command_line_args_disabled, persist_session_cookies, user_agent, product_version,
+    // log_file, log_severity, javascript_flags, resources_dir_path, locales_dir_path,
+    // pack_loading_disabled, remote_debugging_port, uncaught_exception_stack_size,
+    // context_safety_implementation, ignore_certificate_errors.
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     // The engine's start-up report is for its own developers.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 
-    QString locale = Q(settings.locale);
+    QString locale = ToQString(settings.locale.ToString16());
     if (!locale.isEmpty()) {
         QLocale::setDefault(QLocale(locale));
         AppendChromiumFlag("--lang=" + locale.toLatin1());
@@ -121,8 +132,8 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
     if ((bg >> 24) != 0)
         state.background = QColor((bg >> 16) & 0xFF, (bg >> 8) & 0xFF, bg & 0xFF);
 
-    QString cachePath = Q(settings.cache_path);
-    state.profile = cachePath.isEmpty() ? new QWebEngineProfile() : CreateProfile(cachePath);
+    CString cachePath = settings.cache_path.ToString16();
+    state.profile = cachePath.empty() ? new QWebEngineProfile() : CreateProfile(cachePath);
     if (!locale.isEmpty())
         state.profile->setHttpAcceptLanguage(locale);
     QWebEngineSettings* web = state.profile->settings();
@@ -133,7 +144,10 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
     // A failed load is the client's to show (OnLoadError), not the engine's.
     web->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     web->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+    // Page icons would be stored by page address (see KeepAddressStoresOffDisk).
+    web->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     HandleDownloads(state.profile);
+    PresentNotifications(state.profile);
     state.app = application;
     InstallPageBridge(state.profile, application);
     state.initialized = true;
@@ -148,8 +162,11 @@ void CefShutdown() {
     RuntimeState& state = State();
     if (!state.initialized)
         return;
-    // Every browser goes before the profile that its page belongs to.
+    // Every browser goes before the profile that its page belongs to; downloads still
+    // running end with the client, and leave no partial file.
     DestroyAllBrowsers();
+    CancelDownloads(state.profile);
+    StopPresentingNotifications(state.profile);
     delete state.profile;
     state.profile = nullptr;
     state.app = nullptr;

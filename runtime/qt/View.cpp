@@ -4,7 +4,9 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
+#include <QPointer>
 
+#include "platform/ModalLoop.h"
 #include "runtime/qt/Browser.h"
 #include "runtime/qt/ContextMenu.h"
 
@@ -49,6 +51,17 @@ void View::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void View::closeEvent(QCloseEvent* event) {
+    if (isWindow() && AfxInModalLoop()) {
+        // Gone now, the window would be freed under a modal loop (its page's dialog, a
+        // save dialog over it): the loops end first, then the window closes.
+        event->ignore();
+        QPointer<View> self(this);
+        AfxEndModalLoops([self] {
+            if (self)
+                self->close();
+        });
+        return;
+    }
     // A top-level browser window: the client may take the closing over.
     CefRefPtr<CefClient> client = m_browser->client();
     CefRefPtr<CefLifeSpanHandler> handler = client ? client->GetLifeSpanHandler() : nullptr;

@@ -1,187 +1,19 @@
-"""End-to-end harness: a virtual display with a window manager, a local HTTP server
-playing the portal and the probe, and the built client as a user starts it."""
+"""End-to-end harness: the built client as a user starts it, its working directories and
+pages, and test cases sharing one virtual display (the display, the local HTTP server and
+the process helpers are the test bed's, scripts/testbed.py)."""
 
-import http.server
 import os
 import shutil
 import signal
 import socket
 import subprocess
 import tempfile
-import threading
-import time
 import urllib.parse
+
+from testbed import Display, Server, alive, descendants, wait_until
 
 EXE = os.environ.get("TESSERA_EXE", "")
 SOURCE_DIR = os.environ.get("TESSERA_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
-
-
-def wait_until(predicate, timeout=15.0, interval=0.05):
-    """Polls predicate until it holds or the deadline passes; returns its last value."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value or time.monotonic() > deadline:
-            return value
-        time.sleep(interval)
-
-
-def closed_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-class Display:
-    """Xvfb with openbox; DISPLAY for the processes started under it."""
-
-    def __init__(self, width=1920, height=1080):
-        self.size = (width, height)
-        self.xvfb = None
-        self.wm = None
-        self.name = None
-
-    def __enter__(self):
-        read, write = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % self.size, "-nolisten", "tcp"],
-            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write)
-        number = b""
-        with os.fdopen(read, "rb") as pipe:
-            while not number.endswith(b"\n"):
-                chunk = pipe.read(1)
-                if not chunk:
-                    break
-                number += chunk
-        self.name = ":" + number.decode().strip()
-        self.env = dict(os.environ, DISPLAY=self.name)
-        self.env.pop("WAYLAND_DISPLAY", None)
-        self.env.pop("QT_QPA_PLATFORM", None)
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_until(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).returncode == 0
-                   and "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout)
-        return self
-
-    def __exit__(self, *exc):
-        for proc in (self.wm, self.xvfb):
-            if proc and proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(5)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-
-    def run(self, argv, **kw):
-        return subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=30, **kw)
-
-    def screenshot(self, path):
-        self.run(["import", "-window", "root", path])
-        return path
-
-
-class Server:
-    """HTTP on 127.0.0.1: routes by path; every request line is recorded."""
-
-    def __init__(self):
-        self.routes = {}
-        self.requests = []
-        self.lock = threading.Lock()
-        outer = self
-
-        class Handler(http.server.BaseHTTPRequestHandler):
-            def handle_one_request(self):
-                # Long request lines (a 100 kB start address) are the client's to send.
-                self.raw_requestline = self.rfile.readline(1 << 20)
-                if not self.raw_requestline:
-                    self.close_connection = True
-                    return
-                if not self.parse_request():
-                    return
-                method = getattr(self, "do_" + self.command, None)
-                if method is None:
-                    self.send_error(501)
-                    return
-                try:
-                    method()
-                    self.wfile.flush()
-                except (BrokenPipeError, ConnectionResetError):
-                    self.close_connection = True  # the page went before the answer
-
-            def do_GET(self):
-                with outer.lock:
-                    outer.requests.append(self.path)
-                path = urllib.parse.urlsplit(self.path).path
-                route = outer.routes.get(path)
-                if route is None:
-                    self.send_response(404)
-                    self.send_header("Content-Length", "0")
-                    self.end_headers()
-                    return
-                status, headers, body = route(self.path) if callable(route) else route
-                self.send_response(status)
-                for k, v in headers.items():
-                    self.send_header(k, v)
-                self.send_header("Content-Length", str(len(body)))
-                self.send_header("Cache-Control", "no-store")
-                self.end_headers()
-                self.wfile.write(body)
-
-            def log_message(self, *args):
-                pass
-
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-        self.port = self.httpd.server_address[1]
-        self.base = "http://127.0.0.1:%d" % self.port
-        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
-        self.thread.start()
-
-    def route(self, path, body=b"", status=200, content_type="text/html; charset=utf-8", headers=None):
-        h = {"Content-Type": content_type}
-        h.update(headers or {})
-        self.routes[path] = (status, h, body if isinstance(body, bytes) else body.encode())
-
-    def seen(self, path):
-        with self.lock:
-            return [r for r in self.requests if urllib.parse.urlsplit(r).path == path]
-
-    def wait_for(self, path, timeout=20.0):
-        return wait_until(lambda: self.seen(path), timeout)
-
-    def close(self):
-        self.httpd.shutdown()
-        self.httpd.server_close()
-
-
-def descendants(pid):
-    """Process ids whose parent chain leads to pid."""
-    parents = {}
-    for entry in os.listdir("/proc"):
-        if entry.isdigit():
-            try:
-                with open("/proc/%s/stat" % entry) as f:
-                    stat = f.read()
-                parents[int(entry)] = int(stat.rsplit(")", 1)[1].split()[1])
-            except (OSError, IndexError, ValueError):
-                pass
-    found, frontier = set(), {pid}
-    while frontier:
-        frontier = {child for child, parent in parents.items() if parent in frontier} - found
-        found |= frontier
-    return found
-
-
-def alive(pids):
-    out = []
-    for p in pids:
-        try:
-            with open("/proc/%d/stat" % p) as f:
-                if f.read().rsplit(")", 1)[1].split()[0] != "Z":
-                    out.append(p)
-        except OSError:
-            pass
-    return out
 
 
 class Client:
@@ -225,6 +57,14 @@ class Client:
         out = self.display.run(argv).stdout.split()
         return [int(w) for w in out]
 
+    def main_window(self, timeout=20.0):
+        """The client's main window (titled ORVANE) once it shows; None after the deadline."""
+        def named():
+            return [w for w in self.window_ids()
+                    if self.display.run(["xdotool", "getwindowname", str(w)]).stdout.strip() == "ORVANE"]
+        windows = wait_until(named, timeout)
+        return windows[0] if windows else None
+
     def close(self):
         if self.proc.poll() is None:
             self.proc.kill()
@@ -246,6 +86,16 @@ def work_dir(pages=None):
             with open(full, "w", encoding="utf-8") as f:
                 f.write(text)
     return path
+
+
+def own_folders(cwd):
+    """Environment giving the client a home and XDG folders of its own under cwd, so that
+    concurrent runs share no settings or storage."""
+    env = {"HOME": os.path.join(cwd, "home"), "XDG_CONFIG_HOME": os.path.join(cwd, "config"),
+           "XDG_DATA_HOME": os.path.join(cwd, "data")}
+    for path in env.values():
+        os.makedirs(path, exist_ok=True)
+    return env
 
 
 def reporting_page(server, name, script=""):
@@ -276,7 +126,10 @@ def window_geometry(display, window):
 
 
 def work_area(display):
-    out = display.run(["xprop", "-root", "_NET_WORKAREA"]).stdout
+    def published():
+        out = display.run(["xprop", "-root", "_NET_WORKAREA"]).stdout
+        return out if "=" in out else ""
+    out = wait_until(published)
     numbers = [int(n.strip()) for n in out.split("=", 1)[1].split(",")[:4]]
     return tuple(numbers)
 
@@ -294,3 +147,93 @@ class DisplayTestCase(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.display.__exit__(None, None, None)
+
+
+def evaluate_in_page(port, expression, timeout=10.0):
+    """Evaluates expression in the first page the client shows, through its
+    remote-debugging endpoint (a minimal WebSocket client); returns the value, or None."""
+    import base64
+    import json
+    targets = [t for t in devtools_targets(port) if t.get("type") == "page"]
+    if not targets:
+        return None
+    ws = urllib.parse.urlsplit(targets[0]["webSocketDebuggerUrl"])
+    with socket.create_connection((ws.hostname, ws.port), timeout) as sock:
+        key = base64.b64encode(os.urandom(16)).decode()
+        sock.sendall(("GET %s HTTP/1.1\r\nHost: %s:%d\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                      "Sec-WebSocket-Key: %s\r\nSec-WebSocket-Version: 13\r\n\r\n"
+                      % (ws.path, ws.hostname, ws.port, key)).encode())
+        reader = sock.makefile("rb")
+        while reader.readline() not in (b"\r\n", b""):
+            pass
+        payload = json.dumps({"id": 1, "method": "Runtime.evaluate",
+                              "params": {"expression": expression, "returnByValue": True}}).encode()
+        mask = os.urandom(4)
+        size = len(payload)
+        header = bytes([0x81]) + (bytes([0x80 | size]) if size < 126 else bytes([0x80 | 126]) + size.to_bytes(2, "big"))
+        sock.sendall(header + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(payload)))
+        while True:
+            first, second = reader.read(2)
+            size = second & 0x7F
+            if size >= 126:
+                size = int.from_bytes(reader.read(2 if size == 126 else 8), "big")
+            message = reader.read(size)
+            if first & 0x0F == 1:
+                reply = json.loads(message)
+                if reply.get("id") == 1:
+                    return reply.get("result", {}).get("result", {}).get("value")
+
+
+# Signs of a close that went wrong: the engine's warning about a page left behind, a crash.
+BAD_SIGNS = ("still not deleted", "corruption", "Segmentation", "Aborted", "free()")
+
+
+class OwnClientTestCase(DisplayTestCase):
+    """Tests that start clients each in a working directory and home of its own, with a
+    server playing the portal and the probe."""
+
+    def setUp(self):
+        self.server = Server()
+        self.server.route("/probe", "ok", content_type="text/plain")
+        self.addCleanup(self.server.close)
+
+    def start(self, request_html, args=(), portal=None, cwd=None):
+        """The client showing request_html (or, with args, the portal page); returns it, its
+        main window and its working directory (home: cwd/home, with a Downloads folder)."""
+        if cwd is None:
+            cwd = work_dir({"request.html": request_html, "offline/main.debug.htm": request_html})
+            self.addCleanup(shutil.rmtree, cwd, True)
+        if portal is not None:
+            self.server.route("/", portal)
+        env = {"TESSERA_PROBE_URL": self.server.base + "/probe",
+               "TESSERA_PORTAL_HOST": "127.0.0.1:%d" % self.server.port,
+               "TESSERA_PORTAL_SCHEME": "http", **own_folders(cwd)}
+        os.makedirs(os.path.join(cwd, "home", "Downloads"), exist_ok=True)
+        client = Client(self.display, cwd, args, env)
+        self.addCleanup(client.close)
+        main = client.main_window()
+        self.assertTrue(main, client.log())
+        return client, main, cwd
+
+    def name(self, window):
+        return self.display.run(["xdotool", "getwindowname", str(window)]).stdout.strip()
+
+    def xdo(self, *args):
+        return self.display.run(["xdotool", *[str(a) for a in args]])
+
+    def other_window(self, client, main, besides=()):
+        """A window of the client's besides its main window (a dialog, a menu)."""
+        found = wait_until(lambda: [w for w in client.window_ids() if w != main and w not in besides], 20)
+        self.assertTrue(found, client.log())
+        return found[0]
+
+    def click_close_button(self, main):
+        x, y, w, _ = window_geometry(self.display, main)
+        self.xdo("mousemove", x + w - 20, y + 19)
+        self.xdo("click", 1)
+
+    def assert_ends_cleanly(self, client, helpers):
+        self.assertEqual(client.wait(15), 0, client.log())
+        self.assertTrue(wait_until(lambda: not alive(helpers), 10), "helpers left: %s" % alive(helpers))
+        for sign in BAD_SIGNS:
+            self.assertNotIn(sign, client.log())

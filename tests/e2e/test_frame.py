@@ -8,7 +8,8 @@ import tempfile
 import time
 import unittest
 
-from harness import DisplayTestCase, Client, Server, wait_until, window_geometry, work_area, work_dir
+from harness import DisplayTestCase, Client, window_geometry, work_area, work_dir
+from testbed import Server, wait_until
 
 PAGE = "<!DOCTYPE html><html><body style='margin:0;background:#fff'>page</body></html>"
 ABOUT = "/about/index.htm"

@@ -9,8 +9,8 @@ import tempfile
 import unittest
 import urllib.parse
 
-from harness import (Client, DisplayTestCase, Server, alive, closed_port, devtools_targets, wait_until,
-                     window_geometry, work_area, work_dir)
+from harness import Client, DisplayTestCase, devtools_targets, window_geometry, work_area, work_dir
+from testbed import Server, alive, closed_port, wait_until
 
 # The portal's page reports what it sees: its address, the bridge values, its size.
 PORTAL_PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>portal</title></head>
@@ -66,12 +66,9 @@ class MainWindowTest(DisplayTestCase):
         return client
 
     def main_window(self, client):
-        def named():
-            return [w for w in client.window_ids()
-                    if self.display.run(["xdotool", "getwindowname", str(w)]).stdout.strip() == "ORVANE"]
-        windows = wait_until(named, 20)
-        self.assertTrue(windows, client.log())
-        return windows[0]
+        window = client.main_window()
+        self.assertTrue(window, client.log())
+        return window
 
     def close_cleanly(self, client, how="signal"):
         helpers = client.note_helpers()
@@ -132,11 +129,14 @@ class MainWindowTest(DisplayTestCase):
         offline.terminate()
         offline.wait(10)
 
-    def test_root_working_directory_gives_a_proper_file_address(self):
-        client = self.start(cwd="/")
+    def test_root_working_directory_without_local_pages_uses_the_data_folder(self):
+        # "/" holds no local page: the client works in its per-user data folder.
+        home = tempfile.mkdtemp(prefix="tessera-home-")
+        self.addCleanup(shutil.rmtree, home, True)
+        client = self.start(cwd="/", env={"HOME": home, "XDG_DATA_HOME": ""})
         targets = wait_until(lambda: [t for t in devtools_targets(self.debug_port) if t.get("type") == "page"], 20)
         self.assertTrue(targets, client.log())
-        self.assertEqual(targets[0]["url"], "file:///request.html")
+        self.assertEqual(targets[0]["url"], "file://%s/.local/share/tessera/request.html" % home)
         self.close_cleanly(client)
 
     # --- the window ---------------------------------------------------------------------
@@ -182,13 +182,21 @@ class MainWindowTest(DisplayTestCase):
     def test_closing_with_tools_and_a_page_window_open_ends_the_process(self):
         os.mkdir(os.path.join(self.cwd, "debug"))  # the marker: the menu offers the tools
         self.server.route("/popup", "<html><body>popup</body></html>")
+        # The page opens its window from a key (a page opens windows only from a user gesture).
         with open(os.path.join(self.cwd, "request.html"), "a") as f:
-            f.write("<script>addEventListener('load', function () {"
+            f.write("<script>addEventListener('keydown', function () {"
                     " window.open('%s/popup', 'p', 'width=400,height=300'); });</script>" % self.server.base)
         for how in ("signal", "window manager"):
             client = self.start()
             window = self.main_window(client)
-            self.assertTrue(wait_until(lambda: self.server.seen("/popup"), 20), client.log())
+            self.assertTrue(wait_until(lambda: reports(self.server, "load"), 20), client.log())
+
+            popups = len(self.server.seen("/popup"))
+
+            def popup_opened():
+                self.display.run(["xdotool", "windowactivate", "--sync", str(window), "key", "o"])
+                return wait_until(lambda: len(self.server.seen("/popup")) > popups, 1)
+            self.assertTrue(wait_until(popup_opened, 20), client.log())
             self.assertTrue(wait_until(lambda: len(client.window_ids()) >= 2, 10))
             # The tools, from the page's own context menu.
             x, y, w, h = window_geometry(self.display, window)
@@ -224,13 +232,14 @@ class MainWindowTest(DisplayTestCase):
             client.terminate()
             self.assertEqual(client.wait(10), 0, label)
 
-    def test_unwritable_working_directory_still_shows_the_page(self):
-        # /proc takes no new folders, not even from root: no cache can be made there.
-        client = self.start(cwd="/proc")
+    def test_a_cache_folder_that_cannot_be_made_still_shows_the_page(self):
+        # A file where the cache folder would go (permissions do not stop root).
+        open(os.path.join(self.cwd, "cache"), "w").close()
+        client = self.start()
         targets = wait_until(lambda: [t for t in devtools_targets(self.debug_port) if t.get("type") == "page"], 20)
         self.assertTrue(targets, client.log())
-        self.assertEqual(targets[0]["url"], "file:///proc/request.html")
-        self.assertFalse(os.path.exists("/proc/cache"))
+        self.assertEqual(targets[0]["url"], "file://%s/request.html" % self.cwd)
+        self.assertTrue(os.path.isfile(os.path.join(self.cwd, "cache")))
         self.close_cleanly(client)
 
     # --- printing and fullscreen ----------------------------------------------------------

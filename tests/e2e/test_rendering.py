@@ -10,7 +10,8 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import Client, DisplayTestCase, Server, wait_until
+from harness import Client, DisplayTestCase, own_folders, work_dir
+from testbed import Server, wait_until
 
 # Mesa's OpenGL as it shows in a process's mappings.
 MESA = ("libGLX_mesa", "libEGL_mesa", "swrast_dri", "libgallium", "libLLVM")
@@ -56,20 +57,16 @@ class RenderingTest(DisplayTestCase):
         self.server.route("/", PAGE)
         self.server.route("/clip.mp4", self.clip, content_type="video/mp4")
         self.server.route("/played", "", content_type="text/plain")
-        self.home = tempfile.mkdtemp(prefix="tessera-e2e-home-")
-        self.cwd = os.path.join(self.home, "work")
-        os.makedirs(self.cwd)
-        with open(os.path.join(self.cwd, "request.html"), "w") as f:
-            f.write(PAGE.replace("/clip.mp4", self.server.base + "/clip.mp4")
-                    .replace("'/played?'", "'%s/played?'" % self.server.base))
-        self.env = {"HOME": self.home, "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
-                    "XDG_DATA_HOME": os.path.join(self.home, "data"),
-                    "TESSERA_PROBE_URL": self.server.base + "/probe",
-                    "TESSERA_PORTAL_HOST": "127.0.0.1:%d" % self.server.port, "TESSERA_PORTAL_SCHEME": "http"}
+        local = PAGE.replace("/clip.mp4", self.server.base + "/clip.mp4").replace(
+            "'/played?'", "'%s/played?'" % self.server.base)
+        self.cwd = work_dir({"request.html": local, "offline/main.debug.htm": local})
+        self.env = {"TESSERA_PROBE_URL": self.server.base + "/probe",
+                    "TESSERA_PORTAL_HOST": "127.0.0.1:%d" % self.server.port, "TESSERA_PORTAL_SCHEME": "http",
+                    **own_folders(self.cwd)}
 
     def tearDown(self):
         self.server.close()
-        shutil.rmtree(self.home, ignore_errors=True)
+        shutil.rmtree(self.cwd, ignore_errors=True)
 
     def start(self, args=(), env=None):
         client = Client(self.display, self.cwd, args, dict(self.env, **(env or {})))
@@ -89,7 +86,7 @@ class RenderingTest(DisplayTestCase):
         return names
 
     def colour_at(self, x, y):
-        shot = os.path.join(self.home, "shot.png")
+        shot = os.path.join(self.cwd, "shot.png")
         self.display.screenshot(shot)
         out = subprocess.run(["convert", shot, "-crop", "1x1+%d+%d" % (x, y), "-depth", "8", "txt:-"],
                              capture_output=True, text=True, timeout=30).stdout

@@ -6,7 +6,8 @@ import shutil
 import subprocess
 import unittest
 
-from harness import DisplayTestCase, EXE, Client, Server, alive, reporting_page, wait_until, work_dir
+from harness import DisplayTestCase, EXE, Client, reporting_page, work_dir
+from testbed import Server, alive, wait_until
 
 LIVE_PAGE_WARNING = "still not deleted"
 

@@ -84,12 +84,10 @@ public:
     }
 
     // Creates the main browser at url and waits for the client to record it and the
-    // first load to finish.
-    bool Open(const QString& url) {
+    // first load to finish. The settings default to the runtime's own.
+    bool Open(const QString& url, CefBrowserSettings settings = {kCefBrowserSettingsSize}) {
         CefWindowInfo info;
         info.SetAsChild(m_host.get(), CefRect{0, 0, 800, 600});
-        CefBrowserSettings settings;
-        settings.size = kCefBrowserSettingsSize;
         CefBrowserHost::CreateBrowser(info, client.get(), CefString(url.toStdU16String()), settings,
                                       nullptr);
         if (!enginetest::WaitFor([&] { return bool(client->GetMainBrowser()); }))
@@ -109,32 +107,35 @@ private:
     std::unique_ptr<QWidget> m_host = std::make_unique<QWidget>();
 };
 
-// Opens the context menu of view at pos (view coordinates) the way a right click does,
-// and returns the menu shown (none within the deadline: nullptr).
-// A page takes input only once it has drawn its first frame, so the click is repeated
-// (a bounded number of times) until a menu shows.
-inline QMenu* OpenContextMenu(QWebEngineView* view, QPoint pos, int attempts = 20) {
+// Clicks view at pos (view coordinates) with button until done() holds. A page takes
+// input only once it has drawn its first frame, so the click is repeated (a bounded
+// number of times, half a second apart).
+inline bool ClickUntil(QWebEngineView* view, QPoint pos, const std::function<bool()>& done,
+                       Qt::MouseButton button = Qt::LeftButton, int attempts = 20) {
     for (int i = 0; i < attempts; ++i) {
         QWidget* target = view->focusProxy() ? view->focusProxy() : view;
         QPoint global = view->mapToGlobal(pos);
         QPoint local = target->mapFromGlobal(global);
-        QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::RightButton, Qt::RightButton,
-                          Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::RightButton,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, local, global, button, button, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, global, button, Qt::NoButton,
+                            Qt::NoModifier);
         QCoreApplication::sendEvent(target, &press);
         QCoreApplication::sendEvent(target, &release);
-        QMenu* menu = nullptr;
-        bool shown = enginetest::WaitFor(
-            [&] {
-                menu = view->findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
-                return menu != nullptr && menu->isVisible();
-            },
-            500);
-        if (shown)
-            return menu;
+        if (enginetest::WaitFor(done, 500))
+            return true;
     }
-    return nullptr;
+    return false;
+}
+
+// Opens the context menu of view at pos (view coordinates) the way a right click does,
+// and returns the menu shown (none within the deadline: nullptr).
+inline QMenu* OpenContextMenu(QWebEngineView* view, QPoint pos, int attempts = 20) {
+    QMenu* menu = nullptr;
+    auto shown = [&] {
+        menu = view->findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
+        return menu != nullptr && menu->isVisible();
+    };
+    return ClickUntil(view, pos, shown, Qt::RightButton, attempts) ? menu : nullptr;
 }
 
 inline QStringList Labels(QMenu* menu) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "browser/SimpleHandler.h"
 #include "runtime/qt/RuntimeState.h"
 #include "tests/integration/ClientHarness.h"
 #include "tests/support/TestHttpServer.h"
@@ -130,4 +131,51 @@ TEST(Popup, AClientThatRefusesThePopupGetsNoWindow) {
     EXPECT_TRUE(client->PopupBrowsers().empty());
     EXPECT_EQ(SimpleHandler::BrowserCount(), 1);
     EXPECT_EQ(server.count("/asked"), 0);
+}
+
+TEST(Popup, APageOpensWindowsOnlyFromAUserGesture) {
+    TestHttpServer server;
+    // The left half of the page is a button that opens a window, the right half a link
+    // with a target; the page also tries on load and from a timer.
+    server.route("/", TestHttpResponse{200,
+                                       "text/html",
+                                       R"html(<html><body style="margin:0">
+<button style="position:fixed;left:0;top:0;width:50%;height:100%"
+  onclick="window.clicked = String(window.open('/popup', 'b') !== null)" >
+                    open</ button><a href = "/popup" target = "l" style =
+                                       "position:fixed;left:50%;top:0;width:50%;height:100%">
+                        link</ a><script> window.onLoadOpen = String(window.open('/auto', 'a'));
+            setTimeout(
+                function() { window.timerOpen = String(window.open('/auto', 't')); }, 50);
+</script></body></html>)html",
+                                       {}});
+    // A window opened by a click may not open windows by itself either.
+    server.route("/popup", TestHttpResponse{200,
+                                            "text/html",
+                                            "<html><body><script>window.opened = "
+                                            "String(window.open('/auto', 'p'));</script>"
+                                            "</body></html>",
+                                            {}});
+    ClientHarness h;
+    ASSERT_TRUE(h.Open(server.base() + "/", ClientBrowserSettings()));
+    ASSERT_TRUE(WaitForScript(h.page(), QStringLiteral("window.timerOpen !== undefined")));
+    EXPECT_EQ(Text(h.page(), QStringLiteral("window.onLoadOpen + ' ' + window.timerOpen")),
+              QStringLiteral("null null"));
+    EXPECT_TRUE(h.client->PopupBrowsers().empty());
+    EXPECT_EQ(cefqt::State().browsers.size(), 1u);
+
+    ASSERT_TRUE(ClickUntil(h.view(), QPoint(200, 300),
+                           [&] { return h.client->PopupBrowsers().size() == 1; }));
+    EXPECT_EQ(Text(h.page(), QStringLiteral("window.clicked")), QStringLiteral("true"));
+    ASSERT_TRUE(ClickUntil(h.view(), QPoint(600, 300),
+                           [&] { return h.client->PopupBrowsers().size() == 2; }));
+    for (const CefRefPtr<CefBrowser>& popup : h.client->PopupBrowsers()) {
+        QWebEnginePage* page = enginetest::PageOf(popup);
+        ASSERT_TRUE(WaitLoaded(page));
+        EXPECT_EQ(page->url().path(), QStringLiteral("/popup"));
+        EXPECT_EQ(Text(page, QStringLiteral("window.opened")), QStringLiteral("null"));
+        EXPECT_TRUE(ViewOf(popup)->isWindow());
+    }
+    EXPECT_EQ(h.client->PopupBrowsers().size(), 2u);
+    EXPECT_EQ(server.count("/auto"), 0);
 }

@@ -4,10 +4,16 @@
 
 #include <QVariant>
 #include <functional>
+#include <ostream>
 
 #include "runtime/cef_app.h"
 
 class QWebEnginePage;
+
+// Texts in test failures as text, not as arrays of code units.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace enginetest {
 

@@ -1,10 +1,13 @@
 // The browser client against the fake runtime: life span, handler getters, the error
 // page, the context menu and downloads.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <filesystem>
 
 #include "browser/SimpleHandler.h"
 #include "tests/fake/FakeBrowser.h"
@@ -188,7 +191,6 @@ TEST(SimpleHandlerTest, GettersAreTheObjectItselfOrNone) {
     EXPECT_FALSE(client->GetKeyboardHandler());
     EXPECT_FALSE(client->GetRenderHandler());
     EXPECT_FALSE(client->GetRequestHandler());
-    EXPECT_FALSE(client->OnProcessMessageReceived(nullptr, PID_RENDERER, nullptr));
     // Life-span defaults: popups allowed, the runtime closes windows itself.
     CefWindowInfo info;
     CefRefPtr<CefClient> popupClient = client.get();
@@ -198,7 +200,6 @@ TEST(SimpleHandlerTest, GettersAreTheObjectItselfOrNone) {
     EXPECT_EQ(popupClient.get(), static_cast<CefClient*>(self));
     popupClient = nullptr;
     EXPECT_FALSE(client->DoClose(nullptr));
-    EXPECT_FALSE(client->RunModal(nullptr));
     EXPECT_TRUE(client->HasOneRef());
 }
 
@@ -316,6 +317,16 @@ TEST_F(ContextMenuTest, MarkerAsFileOrFolderAddsTheToolsEntry) {
     QFile other(m_dir.filePath(QStringLiteral("debug.txt")));
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     EXPECT_FALSE(DebugMarkerExists());
+}
+
+TEST_F(ContextMenuTest, MarkerIsFoundInAWorkingDirectoryWhoseNameIsNotUtf8) {
+    const std::string latin1 = m_dir.path().toStdString() + "/caf\xe9";
+    ASSERT_EQ(::mkdir(latin1.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((latin1 + "/debug").c_str(), 0700), 0);
+    ASSERT_EQ(::chdir(latin1.c_str()), 0);
+    EXPECT_EQ(MenuFor(CM_TYPEFLAG_PAGE), kDebugMenu);
+    ASSERT_EQ(::chdir(m_dir.path().toLocal8Bit().constData()), 0);
+    std::filesystem::remove_all(latin1);  // the toolkit cannot spell it to clean up
 }
 
 TEST_F(ContextMenuTest, PageOrFrameFlagReplacesTheRuntimeMenuWhateverElseTheTargetIs) {

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QPointer>
 #include <QSettings>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
@@ -21,6 +20,7 @@
 #include "platform/System.h"
 #include "tests/fake/FakeBrowser.h"
 #include "tests/fake/FakeRuntime.h"
+#include "tests/support/ThreadedHttpStub.h"
 
 namespace {
 
@@ -44,9 +44,7 @@ protected:
         m_previousDir = QDir::currentPath();
         ASSERT_TRUE(m_dir.isValid());
         QDir::setCurrent(m_dir.path());
-        ASSERT_TRUE(m_probe.listen(QHostAddress::LocalHost, 0));
-        setenv("TESSERA_PROBE_URL",
-               ("http://127.0.0.1:" + std::to_string(m_probe.serverPort()) + "/").c_str(), 1);
+        setenv("TESSERA_PROBE_URL", m_probe.Url("/").c_str(), 1);
     }
     void TearDown() override {
         if (m_app && m_app->m_pMainWnd)
@@ -83,7 +81,7 @@ protected:
     std::vector<std::string> m_args;
     QTemporaryDir m_dir;
     QString m_previousDir;
-    QTcpServer m_probe;
+    ThreadedHttpStub m_probe{200};
     QPointer<QWidget> m_browserWidget;
 };
 
@@ -109,6 +107,7 @@ TEST_F(MainFrameTest, TemplateMakesDocumentFrameAndViewAndRequestsTheBrowser) {
     EXPECT_EQ(request.settings.size, 192);
     EXPECT_EQ(request.settings.local_storage, STATE_ENABLED);
     EXPECT_EQ(request.settings.databases, STATE_ENABLED);
+    EXPECT_EQ(request.settings.javascript_open_windows, STATE_DISABLED);
     EXPECT_TRUE(request.client);
     EXPECT_EQ(request.url, Utf8(LocalStartAddress(GetCurrentDirectory(), TRUE)));
 }
@@ -120,7 +119,7 @@ TEST_F(MainFrameTest, StartAddressFollowsCommandLineAndProbe) {
     EXPECT_EQ(portal.query(QUrl::FullyEncoded), "user=alice&pw=s3cr%26t");
     m_app->m_pMainWnd->DestroyWindow();
 
-    m_probe.close();  // nothing answers the probe now
+    m_probe.Close();  // nothing answers the probe now
     fake::State().Reset();
     g_browserClient = nullptr;
     Start();
@@ -191,14 +190,51 @@ TEST_F(MainFrameTest, AboutCommandLoadsTheAboutPageOnlyForItsExactId) {
     EXPECT_EQ(browser->frame->loadedUrls[0], Utf8(AboutAddress(ReadDeploymentSettings())));
 }
 
+// Asked for 3500 x 2500, the main window fills the screen's free area where it is too
+// small, and its first restore gives it four fifths of the area in the cut dimensions.
+TEST(WindowFitTest, OversizedWindowsFillTheWorkAreaAndRestoreSmaller) {
+    const struct {
+        CRect requested, workArea, window, restore;
+    } rows[] = {
+        {CRect(10, 20, 810, 620), CRect(0, 0, 1920, 1050), CRect(10, 20, 810, 620), CRect()},
+        {CRect(0, 0, 3500, 2500), CRect(0, 0, 1920, 1050), CRect(0, 0, 1920, 1050),
+         CRect(192, 105, 1728, 945)},
+        {CRect(0, 0, 3500, 2500), CRect(0, 27, 3840, 2187), CRect(0, 27, 3500, 2187),
+         CRect(170, 243, 3670, 1971)},
+    };
+    for (const auto& row : rows) {
+        const WindowFit fit = FitToWorkArea(row.requested, row.workArea);
+        EXPECT_EQ(fit.rcWindow, row.window);
+        EXPECT_EQ(fit.rcRestore, row.restore);
+    }
+}
+
+TEST_F(MainFrameTest, OversizedWindowFitsTheScreenAndFirstRestoresSmaller) {
+    CMainFrame* frame = Start();  // on a 3840 x 2160 screen
+    CRect rc;
+    frame->GetWindowRect(&rc);
+    EXPECT_EQ(rc, CRect(0, 0, 3500, 2160));
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    frame->ShowWindow(SW_RESTORE);
+    frame->GetWindowRect(&rc);
+    EXPECT_EQ(rc, CRect(170, 216, 3670, 1944));
+    // Later restores go back to where the window was.
+    frame->MoveWindow(100, 100, 1200, 800);
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    frame->ShowWindow(SW_RESTORE);
+    frame->GetWindowRect(&rc);
+    EXPECT_EQ(rc, CRect(100, 100, 1300, 900));
+}
+
+// The about button stands 22 pixels left of the minimize button at every width.
 TEST_F(MainFrameTest, AboutButtonFollowsTheRightEdge) {
-    EXPECT_EQ(AboutButtonRect(1200), CRect(1104, 8, 1124, 30));
     CMainFrame* frame = Start();
     frame->ShowWindow(SW_RESTORE);
+    frame->MoveWindow(0, 0, 1200, 800);
+    EXPECT_EQ(frame->m_mapButtons.at(10).m_rcButton, CRect(1104, 8, 1124, 30));
     frame->MoveWindow(0, 0, 1000, 700);
-    CRect window;
-    frame->GetWindowRect(&window);
-    EXPECT_EQ(frame->m_mapButtons.at(10).m_rcButton, AboutButtonRect(window.Width()));
+    EXPECT_EQ(frame->m_mapButtons.at(10).m_rcButton, CRect(904, 8, 924, 30));
+    EXPECT_EQ(frame->m_mapButtons.at(IDB_SKIN_MINIMIZE).m_rcButton.left, 904 + 22);
 }
 
 TEST_F(MainFrameTest, LookCommandsSwitchStoreAndMarkTheLook) {
@@ -236,23 +272,39 @@ TEST_F(MainFrameTest, LookCommandsSwitchStoreAndMarkTheLook) {
     EXPECT_EQ(marked(), std::vector<UINT>{217});
 }
 
-TEST_F(MainFrameTest, EveryLookIdHasItsManager) {
-    const std::pair<UINT, ApplicationLook> rows[] = {
-        {210, {VisualManager::Windows2000, 0}}, {211, {VisualManager::OfficeXP, 0}},
-        {212, {VisualManager::WindowsXP, 0}},   {213, {VisualManager::Office2003, 0}},
-        {214, {VisualManager::VS2005, 0}},      {215, {VisualManager::Office2007, 0}},
-        {216, {VisualManager::Office2007, 1}},  {217, {VisualManager::Office2007, 3}},
-        {218, {VisualManager::Office2007, 2}},
+// Each look command, as the frame receives it, makes its manager the default with its
+// Office 2007 style and is stored; the ids beside the range are no looks.
+TEST_F(MainFrameTest, EachLookCommandSelectsItsManager) {
+    CMainFrame* frame = Start();
+    const VisualManager atStart = CurrentVisualManager();
+    const struct {
+        UINT id;
+        VisualManager manager;
+        int style;  // Office 2007 only
+    } rows[] = {
+        {210, VisualManager::Windows2000, 0}, {211, VisualManager::OfficeXP, 0},
+        {212, VisualManager::WindowsXP, 0},   {213, VisualManager::Office2003, 0},
+        {214, VisualManager::VS2005, 0},      {215, VisualManager::Office2007, 0},
+        {216, VisualManager::Office2007, 1},  {217, VisualManager::Office2007, 3},
+        {218, VisualManager::Office2007, 2},
     };
-    for (const auto& [id, expected] : rows) {
-        ApplicationLook look;
-        ASSERT_TRUE(ApplicationLookFor(id, &look)) << id;
-        EXPECT_EQ(look.manager, expected.manager) << id;
-        EXPECT_EQ(look.office2007Style, expected.office2007Style) << id;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        frame->SendMessage(WM_COMMAND, row.id, 0);
+        EXPECT_EQ(CurrentVisualManager(), row.manager);
+        if (row.manager == VisualManager::Office2007) {
+            EXPECT_EQ(CurrentOffice2007Style(), row.style);
+        }
+        EXPECT_EQ(m_app->m_nApplicationLook, row.id);
+        EXPECT_EQ(m_app->GetInt(u"ApplicationLook", 0), static_cast<int>(row.id));
     }
-    ApplicationLook look;
-    EXPECT_FALSE(ApplicationLookFor(209, &look));
-    EXPECT_FALSE(ApplicationLookFor(219, &look));
+    for (UINT id : {209u, 219u, static_cast<UINT>(MAKEWPARAM(217, 1))}) {
+        SCOPED_TRACE(id);
+        frame->SendMessage(WM_COMMAND, id, 0);
+        EXPECT_EQ(CurrentOffice2007Style(), 2);
+        EXPECT_EQ(m_app->m_nApplicationLook, 218u);
+    }
+    SetDefaultVisualManager(atStart);
 }
 
 TEST_F(MainFrameTest, NewCommandGivesTheDocumentItsTitleAgain) {

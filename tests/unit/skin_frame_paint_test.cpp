@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "frame/MainFrm.h"
 #include "platform/System.h"
 #include "skin/SkinFrameWnd.h"
 #include "skin/SkinImageStore.h"
@@ -27,10 +28,11 @@ CString SourceSkin() {
     return FromUtf8(std::string(src ? src : ".") + "/res/Skins/Default/");
 }
 
-// The skinned frame without its size handling: any size, the buttons where creation put
-// them, no region. Painting alone is under test here.
+// The main window's skinned frame without its size handling: any size, the buttons where
+// creation put them, no region. Painting alone is under test here.
 class PaintOnlyFrame : public CSkinFrameWnd {
 public:
+    PaintOnlyFrame() { RegisterCaptionButton(kAboutButton); }
     void OnGetMinMaxInfo(MINMAXINFO* lpMMI) override { CFrameWndEx::OnGetMinMaxInfo(lpMMI); }
     void OnSize(UINT nType, int cx, int cy) override { CFrameWndEx::OnSize(nType, cx, cy); }
 };
@@ -44,14 +46,6 @@ protected:
         auto frame = std::make_unique<PaintOnlyFrame>();
         EXPECT_TRUE(frame->Create(nullptr, u"frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, w, h)));
         return frame;
-    }
-
-    // The button layout of a sized window (placed by the size handlers).
-    static void LayOutButtons(CSkinFrameWnd& f, int W) {
-        f.m_mapButtons[IDB_SKIN_ABOUT].m_rcButton = CRect(W - 96, 8, W - 76, 30);
-        f.m_mapButtons[IDB_SKIN_MINIMIZE].m_rcButton = CRect(W - 74, 8, W - 54, 30);
-        f.m_mapButtons[IDB_SKIN_MAXIMIZE].m_rcButton = CRect(W - 52, 8, W - 32, 30);
-        f.m_mapButtons[IDB_SKIN_CLOSE].m_rcButton = CRect(W - 30, 8, W - 10, 30);
     }
 
     static std::vector<RecordingGraphics::Call> Record(CSkinFrameWnd& f,
@@ -86,32 +80,44 @@ TEST_F(SkinFrameTest, ConstructionTakesTheImagesFromTheStore) {
                                 13 + GetSystemMetrics(SM_CYSMICON)));
 }
 
-TEST_F(SkinFrameTest, NcCreateMakesFourButtonsOnOneRectangle) {
+// Creation makes every registered button, already in its place: the main window's four,
+// each with its own strip and owned by the frame.
+TEST_F(SkinFrameTest, NcCreateMakesTheRegisteredButtonsInTheirPlaces) {
     CSkinImageStore::GetInstance()->SetSkinPath(SourceSkin());
-    auto f = MakeFrame(800, 600);
+    CSkinImageStore* store = CSkinImageStore::GetInstance();
+    auto f = MakeFrame(800, 600);  // no size handling has run
     ASSERT_EQ(f->m_mapButtons.size(), 4u);
-    const int ids[] = {IDB_SKIN_ABOUT, IDB_SKIN_CLOSE, IDB_SKIN_MAXIMIZE, IDB_SKIN_MINIMIZE};
-    Drawing::Image* images[] = {CSkinImageStore::GetInstance()->GetImage(u"Button.png"),
-                                f->m_vecButtonImages[2], f->m_vecButtonImages[1],
-                                f->m_vecButtonImages[0]};
-    for (int i = 0; i < 4; ++i) {
-        const CDUIButton& b = f->m_mapButtons.at(ids[i]);
-        EXPECT_EQ(b.m_nID, ids[i]);
-        EXPECT_EQ(b.m_rcButton, CRect(765, 5, 785, 25));
-        EXPECT_EQ(b.m_pImage, images[i]);
+    const struct {
+        int id;
+        const char16_t* image;
+        CRect rc;
+    } rows[] = {
+        {10, u"Button.png", CRect(704, 8, 724, 30)},
+        {110, u"dialog/dlg_close_btn.bmp", CRect(770, 8, 790, 30)},
+        {111, u"dialog/dlg_maxmize_button.bmp", CRect(748, 8, 768, 30)},
+        {112, u"dialog/dlg_minimize_button.bmp", CRect(726, 8, 746, 30)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        const CDUIButton& b = f->m_mapButtons.at(row.id);
+        EXPECT_EQ(b.m_nID, row.id);
+        EXPECT_EQ(b.m_rcButton, row.rc);
+        EXPECT_EQ(b.m_pImage, store->GetImage(row.image));
+        EXPECT_EQ(b.m_pImage->GetWidth(), 60u);  // three frames of 20
         EXPECT_EQ(b.m_nImageCount, 3u);
         EXPECT_EQ(b.m_pOwner, f.get());
         EXPECT_EQ(b.m_pIcon, nullptr);
         EXPECT_TRUE(b.m_strText.empty());
         EXPECT_FALSE(b.m_bHover || b.m_bPressed || b.m_bDisabled);
     }
-    // All share one rectangle: the lowest id wins; edges are outside.
+    // A button's right and bottom edges, and the gaps between buttons, are outside it.
     RECT rc{};
-    EXPECT_EQ(f->ButtonFromPoint(765, 5, rc), IDB_SKIN_ABOUT);
-    EXPECT_EQ(CRect(rc), CRect(765, 5, 785, 25));
+    EXPECT_EQ(f->ButtonFromPoint(770, 8, rc), 110);
+    EXPECT_EQ(CRect(rc), CRect(770, 8, 790, 30));
     RECT untouched{1, 2, 3, 4};
-    EXPECT_EQ(f->ButtonFromPoint(785, 10, untouched), -1);
-    EXPECT_EQ(f->ButtonFromPoint(770, 25, untouched), -1);
+    EXPECT_EQ(f->ButtonFromPoint(790, 10, untouched), -1);
+    EXPECT_EQ(f->ButtonFromPoint(780, 30, untouched), -1);
+    EXPECT_EQ(f->ButtonFromPoint(768, 10, untouched), -1);
     EXPECT_EQ(CRect(untouched), CRect(1, 2, 3, 4));
 }
 
@@ -238,8 +244,7 @@ TEST_F(SkinFrameTest, ButtonsArePaintedWhereTheClipBoxMeetsThem) {
                                  Drawing::Bitmap(QImage(60, 22, QImage::Format_ARGB32)),
                                  Drawing::Bitmap(QImage(60, 22, QImage::Format_ARGB32))};
     f->m_pBkImage = &bk;
-    LayOutButtons(*f, 800);
-    const int ids[] = {IDB_SKIN_ABOUT, IDB_SKIN_CLOSE, IDB_SKIN_MAXIMIZE, IDB_SKIN_MINIMIZE};
+    const int ids[] = {ID_SKIN_ABOUT, IDB_SKIN_CLOSE, IDB_SKIN_MAXIMIZE, IDB_SKIN_MINIMIZE};
     for (int i = 0; i < 4; ++i)
         f->m_mapButtons[ids[i]].m_pImage = &strips[i];
 
@@ -251,14 +256,14 @@ TEST_F(SkinFrameTest, ButtonsArePaintedWhereTheClipBoxMeetsThem) {
                     out.push_back(ids[i]);
         return out;
     };
-    const std::vector<int> all = {IDB_SKIN_ABOUT, IDB_SKIN_CLOSE, IDB_SKIN_MAXIMIZE,
+    const std::vector<int> all = {ID_SKIN_ABOUT, IDB_SKIN_CLOSE, IDB_SKIN_MAXIMIZE,
                                   IDB_SKIN_MINIMIZE};
     EXPECT_EQ(painted(CRect(700, 0, 800, 30)), all);
     EXPECT_EQ(painted(CRect()), all);
     EXPECT_EQ(painted(CRect(0, 40, 800, 600)), std::vector<int>{});
     EXPECT_EQ(painted(CRect(750, 0, 765, 38)), (std::vector<int>{IDB_SKIN_MAXIMIZE}));
     EXPECT_EQ(painted(CRect(0, 0, 704, 38)), std::vector<int>{});
-    EXPECT_EQ(painted(CRect(0, 0, 705, 38)), (std::vector<int>{IDB_SKIN_ABOUT}));
+    EXPECT_EQ(painted(CRect(0, 0, 705, 38)), (std::vector<int>{ID_SKIN_ABOUT}));
 }
 
 TEST_F(SkinFrameTest, NullBackgroundPaintsNothing) {
@@ -281,7 +286,6 @@ TEST_F(SkinFrameTest, DefaultSkinPixelsAt1200x800) {
     CSkinImageStore::GetInstance()->SetSkinPath(SourceSkin());
     const int W = 1200, H = 800, T = 38, Bw = 3;
     auto f = MakeFrame(W, H);
-    LayOutButtons(*f, W);
     QImage bk;
     ASSERT_TRUE(bk.load(QString::fromStdU16String(SourceSkin() + u"dialog/DialogBkg.png")));
     bk = bk.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -378,7 +382,7 @@ TEST_F(SkinFrameTest, BadSkinFiles) {
     CSkinImageStore* store = CSkinImageStore::GetInstance();
     store->SetSkinPath(dir.path().toStdU16String() + u"/");
     for (const char16_t* name :
-         {kSkinBackground, kSkinMinimizeButton, kSkinCloseButton, kSkinAboutButton}) {
+         {kSkinBackground, kSkinMinimizeButton, kSkinCloseButton, kAboutButton.pszImage}) {
         Drawing::Image* image = store->GetImage(name);
         ASSERT_NE(image, nullptr);
         EXPECT_EQ(image->GetWidth(), 0u);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "frame/MainFrm.h"
 #include "platform/FrameWnd.h"
 #include "platform/Menu.h"
 #include "skin/SkinFrameWnd.h"
@@ -91,8 +92,8 @@ protected:
     static std::unique_ptr<ProbeSkinFrame> MakeFrame(DWORD style) {
         auto f = std::make_unique<ProbeSkinFrame>();
         EXPECT_TRUE(f->Create(nullptr, u"frame", style, CRect(kLeft, kTop, kLeft + kW, kTop + kH)));
-        // The main frame's place for the about button.
-        f->MoveButton(IDB_SKIN_ABOUT, CRect(kW - 96, 8, kW - 76, 30));
+        // The main window's about button, registered once the window exists.
+        f->RegisterCaptionButton(kAboutButton);
         f->ncPaints = 0;
         return f;
     }
@@ -194,9 +195,7 @@ TEST_F(SkinInteractionTest, RegionAndButtonsOfA1200By800Window) {
     EXPECT_EQ(Button(IDB_SKIN_MINIMIZE).m_rcButton, CRect(1126, 8, 1146, 30));
     EXPECT_EQ(Button(IDB_SKIN_MAXIMIZE).m_rcButton, CRect(1148, 8, 1168, 30));
     EXPECT_EQ(Button(IDB_SKIN_CLOSE).m_rcButton, CRect(1170, 8, 1190, 30));
-    EXPECT_EQ(Button(IDB_SKIN_ABOUT).m_rcButton, CRect(1104, 8, 1124, 30));
-    for (int id : {IDB_SKIN_MINIMIZE, IDB_SKIN_MAXIMIZE, IDB_SKIN_CLOSE})
-        EXPECT_EQ(SkinSystemButtonRect(id, kW), Button(id).m_rcButton);
+    EXPECT_EQ(Button(ID_SKIN_ABOUT).m_rcButton, CRect(1104, 8, 1124, 30));
 
     // (0, 0, 1201, 801) rounded by 5 x 5: exactly the window, each corner pixel cut.
     const QRegion mask = frame->m_hWnd->mask();
@@ -388,9 +387,9 @@ TEST_F(SkinInteractionTest, AboutActsOnlyWhenPressedThereAndNotMovedOff) {
     Mouse(WM_NCLBUTTONUP, kOnAbout);
     EXPECT_TRUE(frame->commands.empty());
     EXPECT_EQ(frame->ncPaints, 1);
-    EXPECT_FALSE(Button(IDB_SKIN_ABOUT).m_bPressed);
+    EXPECT_FALSE(Button(ID_SKIN_ABOUT).m_bPressed);
     DrainPosted();
-    EXPECT_EQ(frame->commands, (std::vector<WPARAM>{IDB_SKIN_ABOUT, 0xBEEF}));
+    EXPECT_EQ(frame->commands, (std::vector<WPARAM>{ID_SKIN_ABOUT, 0xBEEF}));
 
     // Pressed, moved off and back, released: nothing.
     frame->commands.clear();
@@ -436,10 +435,10 @@ TEST_F(SkinInteractionTest, DoubleClickTogglesInTheCaptionBandAndPressesOnAButto
     ASSERT_FALSE(frame->IsZoomed());
     Mouse(WM_NCLBUTTONDBLCLK, kOnAbout);
     EXPECT_FALSE(frame->IsZoomed());
-    EXPECT_TRUE(Button(IDB_SKIN_ABOUT).m_bPressed);
+    EXPECT_TRUE(Button(ID_SKIN_ABOUT).m_bPressed);
     Mouse(WM_NCLBUTTONUP, kOnAbout);
     DrainPosted();
-    EXPECT_EQ(frame->commands, (std::vector<WPARAM>{IDB_SKIN_ABOUT, 0xBEEF}));
+    EXPECT_EQ(frame->commands, (std::vector<WPARAM>{ID_SKIN_ABOUT, 0xBEEF}));
     Mouse(WM_NCLBUTTONDBLCLK, kOnMaximize);
     EXPECT_FALSE(frame->IsZoomed());
     EXPECT_TRUE(frame->sysCommands.empty());

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "frame/MainFrm.h"
 #include "platform/FrameWnd.h"
 #include "skin/SkinFrameWnd.h"
 #include "skin/SkinImageStore.h"
@@ -92,7 +93,7 @@ protected:
         auto f = std::make_unique<WmFrame>();
         if (!f->Create(nullptr, u"wm", WS_OVERLAPPEDWINDOW, CRect(100, 100, 1300, 900)))
             return nullptr;
-        f->MoveButton(IDB_SKIN_ABOUT, CRect(1104, 8, 1124, 30));
+        f->RegisterCaptionButton(kAboutButton);
         f->m_hWnd->show();
         QWidget* w = f->m_hWnd;
         EXPECT_TRUE(WaitFor([&] { return w->windowHandle() && w->windowHandle()->isExposed(); }));

@@ -1,7 +1,10 @@
 // Process start-up of the application object against the fake runtime, the settings
 // store, and the page bridge of the application callbacks.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -9,6 +12,7 @@
 
 #include "app/TesseraApp.h"
 #include "browser/SimpleApp.h"
+#include "platform/Wnd.h"
 #include "tests/fake/FakeRuntime.h"
 
 namespace {
@@ -95,11 +99,39 @@ TEST_F(StartupTest, CommandLineIsTheArgumentsJoinedByBlanks) {
     StartupApp app;
     app.SetArguments(3, argv);
     EXPECT_EQ(app.m_lpCmdLine, u"alice&s3cr t x");
-    // The argument memory no longer shows them; the copies are kept.
+    // Before the toolkit starts, the argument memory loses them; the copies are kept.
+    EXPECT_EQ(std::string(argv[1]), "alice&s3cr");
+    EXPECT_EQ(app.InitApplication(), TRUE);
+    EXPECT_EQ(std::string(argv[0]), "tessera");
     EXPECT_EQ(std::string(argv[1]), "");
     EXPECT_EQ(std::string(argv[2]), "");
     ASSERT_EQ(app.m_argv.size(), 3u);
     EXPECT_EQ(app.m_argv[1], "alice&s3cr");
+}
+
+// A signal to end closes the main window as a user's close would, posted so that it runs
+// from the loop.
+TEST_F(StartupTest, TerminateSignalClosesTheMainWindow) {
+    class ClosingWindow : public CWnd {
+    public:
+        int closes = 0;
+        void OnClose() override {
+            ++closes;
+            CWnd::OnClose();
+        }
+    };
+    StartupApp app;
+    ClosingWindow window;
+    ASSERT_TRUE(window.CreateEx(0, u"main", 0, CRect(0, 0, 100, 100), nullptr, 0));
+    app.m_pMainWnd = &window;
+    app.OnTerminateSignal();
+    EXPECT_EQ(window.closes, 0);
+    QDeadlineTimer deadline(3000);
+    while (window.m_hWnd && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(window.closes, 1);
+    EXPECT_EQ(window.m_hWnd, nullptr);
+    app.m_pMainWnd = nullptr;
 }
 
 TEST_F(StartupTest, SettingsStoreKeepsAValueForTheNextStart) {
@@ -114,6 +146,36 @@ TEST_F(StartupTest, SettingsStoreKeepsAValueForTheNextStart) {
     EXPECT_EQ(next.GetInt(u"ApplicationLook", 214), 217);
     EXPECT_TRUE(QFileInfo::exists(qEnvironmentVariable("XDG_CONFIG_HOME") +
                                   "/Local AppWizard-Generated Applications/ORVANE.conf"));
+}
+
+TEST_F(StartupTest, ASettingsFileThatIsNoRegularFileReadsAsMissingAndIsLeftAlone) {
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    for (const char* kind : {"fifo", "folder"}) {
+        // A configuration folder of this case: each file is named once per process.
+        QString home = QString::fromUtf8(config) + "/" + kind;
+        QString file = home + "/Local AppWizard-Generated Applications/ORVANE.conf";
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+        if (std::string(kind) == "fifo")
+            ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QDir().mkdir(file));
+        qputenv("XDG_CONFIG_HOME", home.toUtf8());
+
+        testing::internal::CaptureStderr();
+        StartupApp app;
+        EXPECT_EQ(app.InitInstance(), TRUE);
+        EXPECT_EQ(app.GetInt(u"ApplicationLook", 214), 214) << kind;
+        EXPECT_FALSE(app.WriteInt(u"ApplicationLook", 217)) << kind;
+        std::string err = testing::internal::GetCapturedStderr();
+        qputenv("XDG_CONFIG_HOME", config);
+
+        std::string line = file.toStdString() + " is not a regular file; ignored\n";
+        EXPECT_NE(err.find(line), std::string::npos) << err;
+        EXPECT_EQ(err.find(line), err.rfind(line)) << err;
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_TRUE(std::string(kind) == "fifo" ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
+    }
 }
 
 TEST(SimpleAppTest, BridgeSetsBrandThenVersionAsOrdinaryProperties) {
@@ -147,9 +209,4 @@ TEST(SimpleAppTest, HandlerFacesAreTheObjectItselfWithOneCount) {
     EXPECT_EQ(dynamic_cast<SimpleApp*>(browserSide.get()), app.get());
     EXPECT_EQ(dynamic_cast<SimpleApp*>(renderSide.get()), app.get());
     EXPECT_FALSE(app->HasOneRef());
-    EXPECT_FALSE(app->GetResourceBundleHandler());
-    EXPECT_FALSE(renderSide->GetLoadHandler());
-    EXPECT_FALSE(browserSide->GetPrintHandler());
-    EXPECT_FALSE(
-        renderSide->OnBeforeNavigation(nullptr, nullptr, nullptr, NAVIGATION_OTHER, false));
 }

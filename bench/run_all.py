@@ -68,7 +68,10 @@ def main():
     figures = tempfile.mktemp(suffix=".json")
     startup = [sys.executable, os.path.join(HERE, "startup.py"), "--build", build, "--runs", str(args.runs),
                "--probe-closed", "--json", figures] + (["--browser"] if browser else [])
-    subprocess.run(startup, check=True, stdout=subprocess.DEVNULL)
+    # The start-up benchmark finds the shared test bed (scripts/testbed.py) on PYTHONPATH.
+    testbed = os.path.join(HERE, "..", "scripts")
+    env = dict(os.environ, PYTHONPATH=os.pathsep.join(filter(None, [testbed, os.environ.get("PYTHONPATH")])))
+    subprocess.run(startup, check=True, stdout=subprocess.DEVNULL, env=env)
     with open(figures) as f:
         runs = json.load(f)
     os.unlink(figures)
@@ -77,7 +80,7 @@ def main():
     playback = [sys.executable, os.path.join(HERE, "playback.py"), "--build", build,
                 "--runs", str(args.playback_runs)] + (["--quick"] if args.quick else []) + \
         ([] if browser else ["--no-browser"])
-    playback_table = subprocess.run(playback, check=True, stdout=subprocess.PIPE, text=True).stdout
+    playback_table = subprocess.run(playback, check=True, stdout=subprocess.PIPE, text=True, env=env).stdout
 
     cpu = context.get("mhz_per_cpu", 0)
     print("Machine: %s, %d CPUs at %d MHz, %s; Xvfb 1920x1080 with openbox; %d start-up runs each, alternating; "

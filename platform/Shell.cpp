@@ -1,0 +1,118 @@
+#include "platform/Shell.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/QtString.h"
+#include "platform/System.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path NativePath(const CString& path) {
+    return fs::path(ToNativeBytes(path));
+}
+
+std::string Reason(const fs::path& path, const std::string& what) {
+    return path.string() + ": " + what;
+}
+
+// mkdir with owner-only access for one folder; an existing folder is fine.
+bool MakeFolder(const fs::path& folder, std::string* error) {
+    if (::mkdir(folder.c_str(), 0700) == 0)
+        return true;
+    int code = errno;
+    std::error_code ec;
+    if (code == EEXIST && fs::is_directory(folder, ec))
+        return true;
+    if (error)
+        *error = Reason(folder, code == EEXIST ? "not a folder" : std::strerror(code));
+    return false;
+}
+
+}  // namespace
+
+CString GetUserDataFolder() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && dataHome[0] == '/')
+        return FromNativeBytes(dataHome);
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return FromNativeBytes((fs::path(home) / ".local/share").string());
+    return CString();
+}
+
+BOOL CreateDirectoryPath(const CString& path, std::string* error) {
+    fs::path target = NativePath(path).lexically_normal();
+    if (target.empty()) {
+        if (error)
+            *error = "no folder named";
+        return FALSE;
+    }
+    fs::path folder;
+    for (const fs::path& part : target) {
+        if (part.empty())
+            continue;
+        folder /= part;
+        if (folder == folder.root_path())
+            continue;
+        if (!MakeFolder(folder, error))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CopyMissingFiles(const CString& source, const CString& target, std::string* error) {
+    const fs::path from = NativePath(source);
+    const fs::path to = NativePath(target);
+    std::error_code ec;
+    fs::recursive_directory_iterator it(from, ec), end;
+    if (ec) {
+        if (error)
+            *error = Reason(from, ec.message());
+        return FALSE;
+    }
+    for (; it != end; it.increment(ec)) {
+        if (ec)
+            break;
+        const fs::path destination = to / fs::relative(it->path(), from);
+        if (it->is_directory(ec)) {
+            if (!MakeFolder(destination, error))
+                return FALSE;
+        } else if (it->is_regular_file(ec)) {
+            fs::copy_file(it->path(), destination, fs::copy_options::skip_existing, ec);
+            if (ec) {
+                if (error)
+                    *error = Reason(destination, ec.message());
+                return FALSE;
+            }
+        }
+    }
+    if (ec) {
+        if (error)
+            *error = Reason(from, ec.message());
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL SetCurrentDirectory(const CString& path, std::string* error) {
+    if (::chdir(ToNativeBytes(path).c_str()) == 0)
+        return TRUE;
+    if (error)
+        *error = Reason(NativePath(path), std::strerror(errno));
+    return FALSE;
+}
+
+void SetCurrentProcessExplicitAppUserModelID(const CString& appId) {
+    // Kept by the toolkit before its application object exists; Wayland's app id and the
+    // X11 desktop-file hint of each window come from it.
+    QGuiApplication::setDesktopFileName(ToQString(appId));
+}

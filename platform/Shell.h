@@ -1,0 +1,26 @@
+// The desktop shell's services: the user's data folder, making and filling folders, the
+// current directory, and the application's identity on the desktop.
+#pragma once
+
+#include <string>
+
+#include "platform/Types.h"
+
+// The user's folder for application data: $XDG_DATA_HOME when it names an absolute path,
+// else $HOME/.local/share; empty when neither is known.
+CString GetUserDataFolder();
+
+// Makes path and every missing folder above it; the folders made are open to their
+// owner only. On failure error says why.
+BOOL CreateDirectoryPath(const CString& path, std::string* error);
+
+// Copies the files and folders under source into target, keeping every file target
+// already has. On failure error names what could not be copied.
+BOOL CopyMissingFiles(const CString& source, const CString& target, std::string* error);
+
+// Makes path the process's current directory. On failure error says why.
+BOOL SetCurrentDirectory(const CString& path, std::string* error);
+
+// Names the application to the desktop (its desktop entry's id), so that docks and
+// compositors match the windows made after this call to the entry.
+void SetCurrentProcessExplicitAppUserModelID(const CString& appId);

@@ -1,0 +1,190 @@
+"""A test bed shared by the end-to-end tests and the benchmarks: a virtual display with a
+window manager, a local HTTP server on 127.0.0.1, and the processes a program leaves
+behind. Neither side imports the other; both find this module on PYTHONPATH (CTest and
+bench/run.sh set it to scripts/)."""
+
+import http.server
+import os
+import socket
+import subprocess
+import threading
+import time
+import urllib.parse
+
+
+def wait_until(predicate, timeout=15.0, interval=0.05):
+    """Polls predicate until it holds or the deadline passes; returns its last value."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value or time.monotonic() > deadline:
+            return value
+        time.sleep(interval)
+
+
+def closed_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Display:
+    """Xvfb with openbox; DISPLAY for the processes started under it."""
+
+    def __init__(self, width=1920, height=1080):
+        self.size = (width, height)
+        self.xvfb = None
+        self.wm = None
+        self.name = None
+
+    def __enter__(self):
+        read, write = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % self.size, "-nolisten", "tcp"],
+            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        with os.fdopen(read, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        self.name = ":" + number.decode().strip()
+        self.env = dict(os.environ, DISPLAY=self.name)
+        self.env.pop("WAYLAND_DISPLAY", None)
+        self.env.pop("QT_QPA_PLATFORM", None)
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The window manager is ready once it has announced itself and published the work
+        # area (openbox sets the second a moment after the first).
+        ready = wait_until(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout
+                           and "=" in self.run(["xprop", "-root", "_NET_WORKAREA"]).stdout, timeout=30)
+        if not ready:
+            self.__exit__()
+            raise RuntimeError("openbox did not start on " + self.name)
+        return self
+
+    def __exit__(self, *exc):
+        for proc in (self.wm, self.xvfb):
+            if proc and proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+
+    def run(self, argv, **kw):
+        return subprocess.run(argv, env=self.env, capture_output=True, text=True, timeout=30, **kw)
+
+    def screenshot(self, path):
+        self.run(["import", "-window", "root", path])
+        return path
+
+
+class Server:
+    """HTTP on 127.0.0.1: routes by path; every request line is recorded."""
+
+    def __init__(self):
+        self.routes = {}
+        self.requests = []
+        self.lock = threading.Lock()
+        outer = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def handle_one_request(self):
+                # Long request lines (a 100 kB start address) are the client's to send.
+                self.raw_requestline = self.rfile.readline(1 << 20)
+                if not self.raw_requestline:
+                    self.close_connection = True
+                    return
+                if not self.parse_request():
+                    return
+                method = getattr(self, "do_" + self.command, None)
+                if method is None:
+                    self.send_error(501)
+                    return
+                try:
+                    method()
+                    self.wfile.flush()
+                except (BrokenPipeError, ConnectionResetError):
+                    self.close_connection = True  # the page went before the answer
+
+            def do_GET(self):
+                with outer.lock:
+                    outer.requests.append(self.path)
+                path = urllib.parse.urlsplit(self.path).path
+                route = outer.routes.get(path)
+                if route is None:
+                    self.send_response(404)
+                    self.send_header("Content-Length", "0")
+                    self.end_headers()
+                    return
+                status, headers, body = route(self.path) if callable(route) else route
+                # A body that is not bytes is a stream of chunks (its route gives the length).
+                streamed = not isinstance(body, (bytes, bytearray))
+                self.send_response(status)
+                for k, v in headers.items():
+                    self.send_header(k, v)
+                if not streamed:
+                    self.send_header("Content-Length", str(len(body)))
+                self.send_header("Cache-Control", "no-store")
+                self.end_headers()
+                for chunk in (body if streamed else [body]):
+                    self.wfile.write(chunk)
+                    self.wfile.flush()
+
+            def log_message(self, *args):
+                pass
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.port = self.httpd.server_address[1]
+        self.base = "http://127.0.0.1:%d" % self.port
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def route(self, path, body=b"", status=200, content_type="text/html; charset=utf-8", headers=None):
+        h = {"Content-Type": content_type}
+        h.update(headers or {})
+        self.routes[path] = (status, h, body if isinstance(body, bytes) else body.encode())
+
+    def seen(self, path):
+        with self.lock:
+            return [r for r in self.requests if urllib.parse.urlsplit(r).path == path]
+
+    def wait_for(self, path, timeout=20.0):
+        return wait_until(lambda: self.seen(path), timeout)
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+def descendants(pid):
+    """Process ids whose parent chain leads to pid."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    stat = f.read()
+                parents[int(entry)] = int(stat.rsplit(")", 1)[1].split()[1])
+            except (OSError, IndexError, ValueError):
+                pass
+    found, frontier = set(), {pid}
+    while frontier:
+        frontier = {child for child, parent in parents.items() if parent in frontier} - found
+        found |= frontier
+    return found
+
+
+def alive(pids):
+    out = []
+    for p in pids:
+        try:
+            with open("/proc/%d/stat" % p) as f:
+                if f.read().rsplit(")", 1)[1].split()[0] != "Z":
+                    out.append(p)
+        except OSError:
+            pass
+    return out
