@@ -20,7 +20,7 @@ import threading
 import time
 import urllib.parse
 
-from testbed import Display, alive, descendants, wait_until  # scripts/, on PYTHONPATH
+from testbed import Display, alive, descendants, pss_kib, wait_until  # scripts/, on PYTHONPATH
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -258,19 +258,6 @@ def tree_sample(root):
     return sample
 
 
-def pss_mib(pids):
-    total = 0
-    for pid in pids:
-        try:
-            with open("/proc/%d/smaps_rollup" % pid) as f:
-                for line in f:
-                    if line.startswith("Pss:"):
-                        total += int(line.split()[1])
-        except OSError:
-            pass
-    return total / 1024.0
-
-
 def thread_group(name):
     """Threads of one pool share a row: 'llvmpipe-3' and 'llvmpipe-12' are 'llvmpipe-*'."""
     return re.sub(r"[-_:]?\d+$", "-*", name) if re.search(r"\d+$", name) else name
@@ -345,7 +332,7 @@ def one_run(argv, cwd, env, reports, timeout, screen_updates, window):
         cpu, by_thread = cpu_between(before, after)
         screen = json.loads(counter.communicate(timeout=window + 10)[0])
         return {"start": first[1], "end": end[1], "cpu": cpu, "seconds": end[2] - first[2],
-                "pss_mib": pss_mib(after.keys()), "processes": len(after), "screen": screen,
+                "pss_mib": pss_kib(after.keys()) / 1024.0, "processes": len(after), "screen": screen,
                 "threads": {"%s | %s" % k: v for k, v in by_thread.items()}, "load": load}
     finally:
         if counter and counter.poll() is None:

@@ -12,25 +12,12 @@ import sys
 import tempfile
 import time
 
-from testbed import Display, Server, alive, closed_port, descendants, wait_until  # scripts/, on PYTHONPATH
+from testbed import Display, Server, alive, closed_port, descendants, pss_kib, wait_until  # scripts/, on PYTHONPATH
 
 PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>bench</title></head>
 <body><h1>Cameras</h1><p>A small local page.</p>
 <script>addEventListener('load', function () {
   fetch('%s/loaded?' + Date.now(), {mode: 'no-cors'}); });</script></body></html>"""
-
-
-def pss_kib(pids):
-    total = 0
-    for pid in pids:
-        try:
-            with open("/proc/%d/smaps_rollup" % pid) as f:
-                for line in f:
-                    if line.startswith("Pss:"):
-                        total += int(line.split()[1])
-        except OSError:
-            pass
-    return total
 
 
 def one_run(display, server, argv, cwd, env, settle):

@@ -188,3 +188,17 @@ def alive(pids):
         except OSError:
             pass
     return out
+
+
+def pss_kib(pids):
+    """The proportional set size of the processes together, in KiB."""
+    total = 0
+    for pid in pids:
+        try:
+            with open("/proc/%d/smaps_rollup" % pid) as f:
+                for line in f:
+                    if line.startswith("Pss:"):
+                        total += int(line.split()[1])
+        except OSError:
+            pass
+    return total
