@@ -20,7 +20,7 @@ import threading
 import time
 import urllib.parse
 
-from testbed import Display, alive, descendants, pss_kib, wait_until  # scripts/, on PYTHONPATH
+from testbed import Display, alive, descendants, pss_kib, stop_tree  # scripts/, on PYTHONPATH
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -276,22 +276,6 @@ def cpu_between(before, after):
     return total, by_thread
 
 
-def stop(proc):
-    helpers = descendants(proc.pid)
-    proc.terminate()
-    try:
-        proc.wait(15)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
-    wait_until(lambda: not alive(helpers), 10)
-    for pid in alive(helpers):
-        try:
-            os.kill(pid, 9)
-        except OSError:
-            pass
-
-
 # ---------------------------------------------------------------- one run
 
 def tile_specs(count, ports):
@@ -338,7 +322,7 @@ def one_run(argv, cwd, env, reports, timeout, screen_updates, window):
         if counter and counter.poll() is None:
             counter.kill()
             counter.wait()
-        stop(proc)
+        stop_tree(proc)
 
 
 def figures(run):

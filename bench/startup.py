@@ -12,7 +12,7 @@ import sys
 import tempfile
 import time
 
-from testbed import Display, Server, alive, closed_port, descendants, pss_kib, wait_until  # scripts/, on PYTHONPATH
+from testbed import Display, Server, alive, closed_port, descendants, pss_kib, stop_tree, wait_until  # scripts/, on PYTHONPATH
 
 PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>bench</title></head>
 <body><h1>Cameras</h1><p>A small local page.</p>
@@ -31,14 +31,7 @@ def one_run(display, server, argv, cwd, env, settle):
         time.sleep(settle)  # memory is read a fixed time after the load event
         pids = {proc.pid} | descendants(proc.pid)
         result = (elapsed, pss_kib(alive(pids)) / 1024.0, len(alive(pids)))
-    helpers = descendants(proc.pid)
-    proc.terminate()
-    try:
-        proc.wait(15)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
-    wait_until(lambda: not alive(helpers), 10)
+    stop_tree(proc)
     return result
 
 
