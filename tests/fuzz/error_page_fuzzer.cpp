@@ -111,8 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The stopped page: a heading and a line of text, the address masked in the heading.
     auto status = static_cast<TerminationStatus>(static_cast<uint32_t>(code) % 3);
     tokens = Tokenize(PageStoppedPage(url8, status, code, (code & 1) != 0));
-    const char* kStopped[] = {"<html>", "<body bgcolor=\"white\">", "<h2>", nullptr, "</h2>",
-                              "<p>",    nullptr,                     "</p>", "</body>", "</html>"};
+    const char* kStopped[] = {"<html>",  "<body bgcolor=\"white\">",
+                              "<h2>",    nullptr,
+                              "</h2>",   "<p>",
+                              nullptr,   "</p>",
+                              "</body>", "</html>"};
     FUZZ_CHECK(tokens.size() == 10);
     for (size_t i = 0; i < tokens.size(); ++i) {
         FUZZ_CHECK(tokens[i].tag == (kStopped[i] != nullptr));
