@@ -1,6 +1,7 @@
 // The connectivity check without waiting for it: it runs on a worker thread, the
 // application's thread keeps handling its events meanwhile, and the answer arrives on the
-// application's thread.
+// application's thread. (Not a threads test: ThreadSanitizer cannot see the toolkit's own
+// locks inside its network threads and reports races there.)
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
