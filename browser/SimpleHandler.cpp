@@ -140,8 +140,10 @@ void SimpleHandler::OnLoadStart(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFram
     page.ownPageLoading = std::exchange(page.ownPageExpected, false);
     // Another load, the user's or the page's own: the stopped page's reload is not made
     // over it.
-    if (!page.ownPageLoading)
+    if (!page.ownPageLoading) {
         page.pendingReload = 0;
+        page.rendererDied = false;
+    }
 }
 
 void SimpleHandler::OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
@@ -180,6 +182,10 @@ void SimpleHandler::OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFram
         return;
     }
     PageState& state = StateOf(browser);
+    // The load that was under way when the renderer died fails with it: the stopped page
+    // stays.
+    if (state.rendererDied)
+        return;
     state.ownPageLoading = false;
     ShowOwnPage(state, frame, page, failedUrl);
     if (!IsNetworkFailure(errorCode)) {
@@ -238,6 +244,7 @@ void SimpleHandler::OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser,
     CefRefPtr<CefFrame> frame = browser->GetMainFrame();
     const CefString url = frame->GetURL();
     const bool reload = page.crashRule.ReloadAfterDeath(Now());
+    page.rendererDied = true;
     page.ownPageLoading = false;
     page.waiting = PageState::Waiting::None;
     page.schedule.Stop();

@@ -125,6 +125,7 @@ private:
         bool ownPageLoading = false;   // the load under way is the client's own page
         bool loading = false;          // a load runs: nothing is started over it
         int pendingReload = 0;         // the timer of the one reload of a stopped page
+        bool rendererDied = false;     // no load began since: a failure is the dead one's
         Waiting waiting = Waiting::None;
         std::string retryUrl;
         RetrySchedule schedule;

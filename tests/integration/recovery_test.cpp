@@ -115,7 +115,9 @@ TEST(Recovery, DeadRendererShowsTheStoppedPageAndReloadsOnce) {
 
     // Again, within the minute: the stopped page stays.
     KillRenderer(h.page(), SIGSEGV);
-    ASSERT_TRUE(WaitForHeading(h.page(), QStringLiteral("The page stopped")));
+    ASSERT_TRUE(WaitForHeading(h.page(), QStringLiteral("The page stopped")))
+        << Heading(h.page()).toStdString() << " at " << h.page()->url().toString().toStdString()
+        << " pid " << h.page()->renderProcessPid() << " loads " << server.count("/cams");
     EXPECT_TRUE(Heading(h.page()).endsWith(QStringLiteral("its process crashed (exit code 11).")));
     EXPECT_EQ(Text(h.page(), QStringLiteral("document.querySelector('p').textContent")),
               QStringLiteral("Choose Refresh from the context menu or press F5 to load it again."));

@@ -230,6 +230,24 @@ TEST_F(ClientRecoveryTest, ADeadRendererShowsTheStoppedPageAndReloadsOnceAMinute
     EXPECT_EQ(b->reloadCalls, 2);
 }
 
+TEST_F(ClientRecoveryTest, TheLoadCutByTheDeathLeavesTheStoppedPage) {
+    auto b = Main();
+    Arrive(b, kPortal);
+    Begin(b);  // a reload under way when the renderer dies; its failure comes afterwards
+    client->OnRenderProcessTerminated(b.get(), TS_PROCESS_CRASHED, 11);
+    client->OnLoadError(b.get(), b->frame.get(), ERR_FAILED, "", kPortal);
+    ShowOwnPage(b);
+    ASSERT_EQ(b->frame->loadedStrings.size(), 1u);
+    EXPECT_NE(b->frame->loadedStrings[0].first.find("The page stopped"), std::string::npos);
+    Advance(SimpleHandler::kStoppedPageReloadDelay);
+    EXPECT_EQ(b->reloadCalls, 1);
+    // The reload's own failure is shown.
+    Begin(b);
+    client->OnLoadError(b.get(), b->frame.get(), ERR_CONNECTION_REFUSED, "", kPortal);
+    ASSERT_EQ(b->frame->loadedStrings.size(), 2u);
+    EXPECT_NE(b->frame->loadedStrings[1].first.find("Failed to load URL"), std::string::npos);
+}
+
 TEST_F(ClientRecoveryTest, TheStoppedPagesReloadGivesWayToALoadOfTheUsers) {
     auto b = Main();
     Arrive(b, kPortal);
