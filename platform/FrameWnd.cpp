@@ -92,6 +92,13 @@ public:
         setMouseTracking(true);
         m_client->installEventFilter(this);
         AfxSetChildHost(this, m_client);
+        // A window system without window shapes shows the window's transparent pixels
+        // instead: those outside the region are cleared after each paint, and the client
+        // area is always opaque.
+        if (!AfxWindowSystemShapesWindows()) {
+            setAttribute(Qt::WA_TranslucentBackground);
+            m_client->setAutoFillBackground(true);
+        }
     }
     ~FrameWidget() override {
         m_client->removeEventFilter(this);
@@ -130,9 +137,17 @@ protected:
         QPainter painter(this);
         Drawing::PainterGraphics graphics(painter);
         const QRect r = event->rect();
-        CPaintTargetScope scope(m_owner, graphics,
-                                CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1));
-        m_owner->SendMessage(WM_NCPAINT, 1, 0);
+        {
+            CPaintTargetScope scope(m_owner, graphics,
+                                    CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1));
+            m_owner->SendMessage(WM_NCPAINT, 1, 0);
+        }
+        if (testAttribute(Qt::WA_TranslucentBackground) && !mask().isEmpty()) {
+            painter.setClipping(false);
+            painter.setCompositionMode(QPainter::CompositionMode_Clear);
+            for (const QRect& outside : (event->region() - mask()))
+                painter.fillRect(outside, Qt::transparent);
+        }
     }
 
     // Hit test of a mouse event; HTCLIENT when the point belongs to the client.
@@ -156,12 +171,17 @@ protected:
     // follows the pointer by hand until the button is released.
     void startDrag(UINT wmsz, QPoint from, QPoint now) {
         // The pointer is already past the drag distance: the window catches up first, so
-        // that it stays under the pointer as if the drag had begun at the press.
+        // that it stays under the pointer as if the drag had begun at the press. Where the
+        // window system places windows, it alone moves them.
+        const bool placed = AfxWindowSystemPlacesWindows();
         startByHand(wmsz, from, false);
-        followPointer(now);
+        if (!placed || wmsz != 0)
+            followPointer(now);
         QWindow* window = windowHandle();
         const Qt::Edges edges = EdgesOf(wmsz);
         if (window && (wmsz == 0 ? window->startSystemMove() : window->startSystemResize(edges)))
+            m_hand.active = false;
+        else if (placed && wmsz == 0)
             m_hand.active = false;
     }
     void startByHand(UINT wmsz, QPoint from, bool untilClick) {
@@ -181,7 +201,7 @@ protected:
         if (m_hand.wmsz == 0)
             move(r.left, r.top);
         else
-            setGeometry(r.left, r.top, r.Width(), r.Height());
+            AfxSetWindowRect(this, QRect(r.left, r.top, r.Width(), r.Height()));
     }
     void endByHand() {
         if (m_hand.untilClick)

@@ -1,6 +1,7 @@
 #include "platform/Wnd.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHash>
 #include <QIcon>
 #include <QMetaObject>
@@ -38,12 +39,80 @@ struct CurrentMessage {
 };
 const CurrentMessage* s_pCurrentMsg = nullptr;
 
+// The states in which the window system, not the window, decides the window's size.
+constexpr Qt::WindowStates kSizedStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+
 std::map<UINT, QString>& IconResources() {
     static std::map<UINT, QString> paths;
     return paths;
 }
 
+// Gives a window its rectangle once the window system reports it back in its normal state
+// (see AfxPlaceWhenRestored). One per window: a later one replaces it.
+class PlaceWhenRestored : public QObject {
+public:
+    static constexpr char kName[] = "PlaceWhenRestored";
+
+    PlaceWhenRestored(QWidget* widget, QWindow* window, const QRect& rc)
+        : QObject(widget), m_widget(widget), m_rc(rc) {
+        setObjectName(kName);
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The window system's answer reaches the window as a spontaneous state change.
+        if (event->type() != QEvent::WindowStateChange || !event->spontaneous() ||
+            (static_cast<QWindow*>(watched)->windowStates() & kSizedStates))
+            return false;
+        // Queued: the window system's own resize for the normal state comes first.
+        QMetaObject::invokeMethod(
+            m_widget,
+            [widget = m_widget, rc = m_rc] {
+                if (widget && !AfxIsSizedByWindowSystem(widget))
+                    AfxSetWindowRect(widget, rc);
+            },
+            Qt::QueuedConnection);
+        deleteLater();
+        watched->removeEventFilter(this);
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+    QRect m_rc;
+};
+
 }  // namespace
+
+bool AfxIsSizedByWindowSystem(const QWidget* window) {
+    return (window->windowState() & kSizedStates) != 0;
+}
+
+void AfxPlaceWhenRestored(QWidget* window, const QRect& rc) {
+    for (QObject* earlier : window->findChildren<QObject*>(
+             QString::fromLatin1(PlaceWhenRestored::kName), Qt::FindDirectChildrenOnly))
+        delete earlier;
+    if (QWindow* handle = window->windowHandle())
+        new PlaceWhenRestored(window, handle, rc);  // the window's child
+    else
+        AfxSetWindowRect(window, rc);
+}
+
+bool AfxWindowSystemPlacesWindows() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+bool AfxWindowSystemShapesWindows() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void AfxSetWindowRect(QWidget* widget, const QRect& rc) {
+    if (widget->isWindow() && AfxWindowSystemPlacesWindows())
+        widget->resize(rc.size());
+    else
+        widget->setGeometry(rc);
+}
 
 // Icons -------------------------------------------------------------------------------
 
@@ -476,12 +545,19 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
             m_hWnd->showMinimized();
             break;
         case SW_RESTORE:
-        case SW_SHOWNORMAL:
+        case SW_SHOWNORMAL: {
+            const bool configured = AfxIsSizedByWindowSystem(m_hWnd);
             m_hWnd->showNormal();
-            if (std::exchange(m_bRestorePending, false))
-                m_hWnd->setGeometry(m_rcRestorePosition.left, m_rcRestorePosition.top,
-                                    m_rcRestorePosition.Width(), m_rcRestorePosition.Height());
+            if (std::exchange(m_bRestorePending, false)) {
+                const QRect rc(m_rcRestorePosition.left, m_rcRestorePosition.top,
+                               m_rcRestorePosition.Width(), m_rcRestorePosition.Height());
+                if (configured)
+                    AfxPlaceWhenRestored(m_hWnd, rc);
+                else
+                    AfxSetWindowRect(m_hWnd, rc);
+            }
             break;
+        }
         default:
             m_hWnd->show();
             break;
@@ -507,7 +583,7 @@ void CWnd::UpdateWindow() {
 BOOL CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL /*bRepaint*/) {
     if (!m_hWnd)
         return FALSE;
-    m_hWnd->setGeometry(x, y, nWidth, nHeight);
+    AfxSetWindowRect(m_hWnd, QRect(x, y, nWidth, nHeight));
     return TRUE;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/System.h"
 #include "tests/fake/FakeBrowser.h"
 #include "tests/fake/FakeRuntime.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 
@@ -216,16 +217,21 @@ TEST_F(MainFrameTest, OversizedWindowFitsTheScreenAndFirstRestoresSmaller) {
     CRect rc;
     frame->GetWindowRect(&rc);
     EXPECT_EQ(rc, CRect(0, 0, 3500, 2160));
+    const auto windowRect = [frame] {
+        CRect r;
+        frame->GetWindowRect(&r);
+        return r;
+    };
+    // The restore rectangle waits for the window system to report the window restored.
     frame->ShowWindow(SW_SHOWMAXIMIZED);
     frame->ShowWindow(SW_RESTORE);
-    frame->GetWindowRect(&rc);
-    EXPECT_EQ(rc, CRect(170, 216, 3670, 1944));
+    EXPECT_TRUE(WaitFor([&] { return windowRect() == CRect(170, 216, 3670, 1944); }));
     // Later restores go back to where the window was.
     frame->MoveWindow(100, 100, 1200, 800);
     frame->ShowWindow(SW_SHOWMAXIMIZED);
     frame->ShowWindow(SW_RESTORE);
-    frame->GetWindowRect(&rc);
-    EXPECT_EQ(rc, CRect(100, 100, 1300, 900));
+    WaitFor([&] { return false; }, 200);  // a late first-restore rectangle would land here
+    EXPECT_EQ(windowRect(), CRect(100, 100, 1300, 900));
 }
 
 // The about button stands 22 pixels left of the minimize button at every width.
