@@ -22,6 +22,11 @@ using HICON = const QIcon*;
 
 namespace Drawing {
 
+// The largest side, in device pixels, of a surface the painter draws on: a window's
+// backing store of 16384 x 16384 pixels (1 GiB) is the last its 32-bit pixel offsets
+// address, so larger windows are left unpainted.
+constexpr int kMaxSurfaceSide = 16384;
+
 using REAL = float;
 using ARGB = uint32_t;
 

@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include "platform/Drawing.h"
+#include "platform/System.h"
 #include "platform/WndWidget.h"
 
 namespace {
@@ -130,9 +131,15 @@ public:
 
 protected:
     QRegion band() const { return QRegion(rect()) - QRegion(m_client->geometry()); }
+    // Within the painter's reach (a window system may allow larger windows).
+    bool paintable() const {
+        const qreal ratio = devicePixelRatioF();
+        return width() * ratio <= Drawing::kMaxSurfaceSide &&
+               height() * ratio <= Drawing::kMaxSurfaceSide;
+    }
 
     void paintEvent(QPaintEvent* event) override {
-        if (!m_owner || !event->region().intersects(band()))
+        if (!m_owner || !event->region().intersects(band()) || !paintable())
             return;
         QPainter painter(this);
         Drawing::PainterGraphics graphics(painter);
@@ -453,6 +460,10 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_SIZE: {
             ApplyMinMaxInfo();
+            // A window system that ignores the largest size (no window manager) gets the
+            // window back within it; the window's contents never follow beyond it.
+            if (ShrinkToMaxTrackSize())
+                return 0;
             RecalcClientArea();
             CRect rc;
             GetClientRect(&rc);
@@ -556,10 +567,26 @@ void CFrameWnd::ApplyMinMaxInfo() {
         return;
     MINMAXINFO mmi;
     mmi.ptMinTrackSize = POINT{kMinTrackCx, kMinTrackCy};
+    mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
     SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
-    const QSize minimum(std::max(0, mmi.ptMinTrackSize.x), std::max(0, mmi.ptMinTrackSize.y));
+    // Without a screen nothing bounds the window.
+    const QSize maximum(mmi.ptMaxTrackSize.x > 0 ? mmi.ptMaxTrackSize.x : QWIDGETSIZE_MAX,
+                        mmi.ptMaxTrackSize.y > 0 ? mmi.ptMaxTrackSize.y : QWIDGETSIZE_MAX);
+    const QSize minimum =
+        QSize(std::max(0, mmi.ptMinTrackSize.x), std::max(0, mmi.ptMinTrackSize.y))
+            .boundedTo(maximum);
     if (m_hWnd->minimumSize() != minimum)
         m_hWnd->setMinimumSize(minimum);
+    if (m_hWnd->maximumSize() != maximum)
+        m_hWnd->setMaximumSize(maximum);
+}
+
+bool CFrameWnd::ShrinkToMaxTrackSize() {
+    const QSize size = m_hWnd->size(), bounded = size.boundedTo(m_hWnd->maximumSize());
+    if (size == bounded)
+        return false;
+    m_hWnd->resize(bounded);
+    return true;
 }
 
 int CFrameWnd::SetWindowRgn(CRgn* pRgn, BOOL bRedraw) {

@@ -224,6 +224,8 @@ constexpr WPARAM ICON_SMALL = 0;
 constexpr WPARAM ICON_BIG = 1;
 
 // System metrics
+constexpr int SM_CXMAXTRACK = 59;  // the largest window: the virtual desktop
+constexpr int SM_CYMAXTRACK = 60;
 constexpr int SM_CXSMICON = 49;
 constexpr int SM_CYSMICON = 50;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Menu.h"
+#include "platform/Monitor.h"
 #include "platform/System.h"
 #include "skin/SkinImageStore.h"
 
@@ -22,6 +23,21 @@ POINT SkinMinTrackSize(POINT proposed) {
     if (proposed.y <= kCaptionMetrics.nMinTrackHeight)
         proposed.y = kCaptionMetrics.nMinTrackHeight;
     return proposed;
+}
+
+void SkinTrackSizes(MINMAXINFO* lpMMI, const RECT& rcWork, UINT dpi) {
+    POINT& smallest = lpMMI->ptMinTrackSize;
+    POINT& largest = lpMMI->ptMaxTrackSize;
+    smallest = SkinMinTrackSize(smallest);
+    const CRect work(rcWork);
+    if (!work.IsRectEmpty()) {
+        smallest.x = std::min(smallest.x, work.Width());
+        smallest.y = std::min(smallest.y, work.Height());
+    }
+    const int side = static_cast<int>(static_cast<long long>(kMaxWindowSide) *
+                                      USER_DEFAULT_SCREEN_DPI / std::max(1u, dpi));
+    largest.x = std::min(largest.x > 0 ? largest.x : side, side);
+    largest.y = std::min(largest.y > 0 ? largest.y : side, side);
 }
 
 // Construction ---------------------------------------------------------------------------
@@ -235,7 +251,10 @@ LRESULT CSkinFrameWnd::OnNcHitTest(CPoint point) {
 }
 
 void CSkinFrameWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI) {
-    lpMMI->ptMinTrackSize = SkinMinTrackSize(lpMMI->ptMinTrackSize);
+    MONITORINFO monitor;
+    if (!GetMonitorInfo(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY), &monitor))
+        monitor.rcWork = CRect();
+    SkinTrackSizes(lpMMI, monitor.rcWork, GetDpiForWindow(m_hWnd));
     CFrameWndEx::OnGetMinMaxInfo(lpMMI);
 }
 

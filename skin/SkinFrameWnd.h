@@ -34,6 +34,15 @@ extern const CaptionButton kSystemCaptionButtons[3];
 
 // The smallest tracking size for a proposed one: at least 951 x 681.
 POINT SkinMinTrackSize(POINT proposed);
+// The largest window side, in device pixels: the engine composites nothing larger than
+// its largest texture (16384 on Mesa's software rasterizer) and the painter's surfaces
+// stop there too (Drawing::kMaxSurfaceSide).
+constexpr int kMaxWindowSide = Drawing::kMaxSurfaceSide;
+// The frame's tracking sizes for the proposed ones, on a monitor with that work area and
+// dots per inch: the smallest is SkinMinTrackSize's but never larger than the work area,
+// so that the window fits its screen at any scale; the largest is at most the one proposed
+// (the virtual desktop) and never more than kMaxWindowSide device pixels a side.
+void SkinTrackSizes(MINMAXINFO* lpMMI, const RECT& rcWork, UINT dpi);
 
 class CSkinFrameWnd : public CFrameWndEx {
     DECLARE_DYNCREATE(CSkinFrameWnd)

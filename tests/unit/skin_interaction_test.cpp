@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -186,6 +187,48 @@ TEST_F(SkinInteractionTest, SmallestTrackingSize) {
     }
     // The window keeps it.
     EXPECT_EQ(frame->m_hWnd->minimumSize(), QSize(951, 681));
+}
+
+// The smallest size fits the work area at any scale; the largest is the virtual desktop,
+// and never more than the engine and the painter take (16384 device pixels a side).
+TEST(SkinTrackSizesTest, BoundedByTheScreenAndTheLimits) {
+    struct Case {
+        POINT minimum, maximum;
+        CRect work;
+        UINT dpi;
+        POINT smallest, largest;
+    } cases[] = {
+        {{136, 39}, {1920, 1080}, CRect(0, 0, 1920, 1050), 96, {951, 681}, {1920, 1080}},
+        // 1600 x 1000 at a ratio of 2, a 16-pixel panel: the window still fits.
+        {{136, 39}, {800, 500}, CRect(0, 16, 800, 500), 192, {800, 484}, {800, 500}},
+        {{1000, 700}, {1000, 600}, CRect(0, 0, 640, 480), 96, {640, 480}, {1000, 600}},
+        {{136, 39}, {30000, 30000}, CRect(0, 0, 1920, 1080), 96, {951, 681}, {16384, 16384}},
+        {{136, 39}, {30000, 30000}, CRect(0, 0, 1920, 1080), 192, {951, 681}, {8192, 8192}},
+        {{136, 39}, {30000, 2000}, CRect(0, 0, 1920, 1080), 144, {951, 681}, {10922, 2000}},
+        // No screen: the rule alone, and the limits.
+        {{136, 39}, {0, 0}, CRect(), 96, {951, 681}, {16384, 16384}},
+    };
+    for (const Case& c : cases) {
+        MINMAXINFO mmi;
+        mmi.ptMinTrackSize = c.minimum;
+        mmi.ptMaxTrackSize = c.maximum;
+        SkinTrackSizes(&mmi, c.work, c.dpi);
+        EXPECT_EQ(CPoint(mmi.ptMinTrackSize), CPoint(c.smallest)) << c.work.Width() << " " << c.dpi;
+        EXPECT_EQ(CPoint(mmi.ptMaxTrackSize), CPoint(c.largest)) << c.maximum.x << " " << c.dpi;
+    }
+}
+
+// A window system that ignores the largest size (no window manager) gets the window back
+// within it, and the frame's children never follow it beyond.
+TEST_F(SkinInteractionTest, AWindowSizedBeyondTheVirtualDesktopShrinksBack) {
+    EXPECT_EQ(frame->m_hWnd->maximumSize(), QSize(3840, 2160));  // the test screen
+    frame->m_hWnd->show();
+    frame->m_hWnd->windowHandle()->resize(30000, 30000);  // as the window system does
+    EXPECT_TRUE(WaitFor([&] { return frame->m_hWnd->size() == QSize(3840, 2160); }))
+        << frame->m_hWnd->width();
+    CRect client;
+    frame->GetClientRect(&client);
+    EXPECT_EQ(client, CRect(0, 0, 3840 - 6, 2160 - 41));
 }
 
 TEST_F(SkinInteractionTest, RegionAndButtonsOfA1200By800Window) {
