@@ -46,7 +46,7 @@ CSkinFrameWnd::CSkinFrameWnd()
     : m_szSmallIcon{GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)} {
     for (const CaptionButton& button : kSystemCaptionButtons)
         RegisterCaptionButton(button);
-    m_pBkImage = CSkinImageStore::GetInstance()->GetImage(kSkinBackground);
+    m_pBkImage = CSkinImageStore::GetInstance()->GetImage(kSkinBackground, m_dPixelRatio);
     m_nHoverButton = -1;
     m_bNcTracking = FALSE;
     LayOut(FrameState::Restored);  // no window yet: the icon's hit area and the band
@@ -55,7 +55,7 @@ CSkinFrameWnd::CSkinFrameWnd()
 CSkinFrameWnd::~CSkinFrameWnd() = default;
 
 void CSkinFrameWnd::RegisterCaptionButton(const CaptionButton& button) {
-    Image* image = CSkinImageStore::GetInstance()->GetImage(button.pszImage);
+    Image* image = CSkinImageStore::GetInstance()->GetImage(button.pszImage, m_dPixelRatio);
     auto same = std::find_if(m_vecCaptionButtons.begin(), m_vecCaptionButtons.end(),
                              [&](const CaptionButton& b) { return b.nID == button.nID; });
     if (same == m_vecCaptionButtons.end()) {
@@ -176,11 +176,31 @@ void CSkinFrameWnd::PaintBackground(Graphics& g) const {
     }
 }
 
+double CSkinFrameWnd::AppPixelRatio() {
+    return GetDpiForWindow(nullptr) / double(USER_DEFAULT_SCREEN_DPI);
+}
+
+void CSkinFrameWnd::UseImagesFor(double pixelRatio) {
+    if (pixelRatio == m_dPixelRatio)
+        return;
+    m_dPixelRatio = pixelRatio;
+    CSkinImageStore* store = CSkinImageStore::GetInstance();
+    m_pBkImage = store->GetImage(kSkinBackground, pixelRatio);
+    for (size_t i = 0; i < m_vecCaptionButtons.size(); ++i) {
+        const CaptionButton& button = m_vecCaptionButtons[i];
+        m_vecButtonImages[i] = store->GetImage(button.pszImage, pixelRatio);
+        auto it = m_mapButtons.find(button.nID);
+        if (it != m_mapButtons.end())
+            it->second.m_pImage = m_vecButtonImages[i];
+    }
+}
+
 void CSkinFrameWnd::OnNcPaint() {
     // The window context is the window's own paint: the platform's backing store already
     // double-buffers it, so the pieces go straight into it under the client exclusion and
     // only the band's pixels are touched.
     CWindowDC dc(this);
+    UseImagesFor(GetDpiForWindow(m_hWnd) / double(USER_DEFAULT_SCREEN_DPI));
     if (m_pBkImage == nullptr)
         return;
 

@@ -114,9 +114,16 @@ protected:
     // their places.
     void LayOut(FrameState state);
     void PaintBackground(Drawing::Graphics& graphics) const;
+    // Takes the skin's images for a device of that pixel ratio (its @2x art above 1), for
+    // the background and every caption button.
+    void UseImagesFor(double pixelRatio);
     const CaptionButton* FindCaptionButton(int nID) const;
 
 private:
     SIZE m_szSmallIcon;  // the small-icon metrics, read once at construction
+    // The device pixel ratio the images are for: the application's at construction, the
+    // window's from its first paint on.
+    double m_dPixelRatio = AppPixelRatio();
+    static double AppPixelRatio();
     FrameLayout m_layout;
 };
