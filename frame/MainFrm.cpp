@@ -6,6 +6,7 @@
 #include "browser/SimpleHandler.h"
 #include "frame/StartAddress.h"
 #include "platform/Internet.h"
+#include "platform/Monitor.h"
 #include "platform/System.h"
 #include "res/Resource.h"
 
@@ -53,7 +54,7 @@ bool ApplicationLookFor(UINT nID, ApplicationLook* look) {
     }
 }
 
-WindowFit FitToWorkArea(const CRect& rcRequested, const CRect& rcWorkArea) {
+WindowFit FitToWorkArea(const CRect& rcRequested, const CRect& rcWorkArea, SIZE minimum) {
     const int W = rcWorkArea.Width(), H = rcWorkArea.Height();
     const int w = rcRequested.Width(), h = rcRequested.Height();
     if (w <= W && h <= H)
@@ -63,7 +64,8 @@ WindowFit FitToWorkArea(const CRect& rcRequested, const CRect& rcWorkArea) {
     WindowFit fit;
     fit.rcWindow = CRect(rcWorkArea.left, rcWorkArea.top, rcWorkArea.left + std::min(w, W),
                          rcWorkArea.top + std::min(h, H));
-    const int rw = w > W ? W * 4 / 5 : w, rh = h > H ? H * 4 / 5 : h;
+    const int rw = w > W ? std::min(std::max(W * 4 / 5, int(minimum.cx)), W) : w;
+    const int rh = h > H ? std::min(std::max(H * 4 / 5, int(minimum.cy)), H) : h;
     const int left = rcWorkArea.left + (W - rw) / 2, top = rcWorkArea.top + (H - rh) / 2;
     fit.rcRestore = CRect(left, top, left + rw, top + rh);
     return fit;
@@ -95,8 +97,11 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
     cs.cy = 2500;
     CRect workArea;
     if (SystemParametersInfo(SPI_GETWORKAREA, 0, &workArea, 0)) {
-        const WindowFit fit =
-            FitToWorkArea(CRect(cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy), workArea);
+        // The smallest size the frame keeps on that screen.
+        MINMAXINFO mmi;
+        SkinTrackSizes(&mmi, workArea, USER_DEFAULT_SCREEN_DPI);
+        const WindowFit fit = FitToWorkArea(CRect(cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy), workArea,
+                                            SIZE{mmi.ptMinTrackSize.x, mmi.ptMinTrackSize.y});
         cs.x = fit.rcWindow.left;
         cs.y = fit.rcWindow.top;
         cs.cx = fit.rcWindow.Width();

@@ -33,12 +33,13 @@ extern const CaptionButton kAboutButton;
 
 // A window asked for larger than the screen's free area fills that area (the window system
 // makes none larger than its screen); its first restore gives it four fifths of the area in
-// each dimension that did not fit, centred. rcRestore is empty for a window that fits.
+// each dimension that did not fit, but no less than the window's smallest size, centred.
+// rcRestore is empty for a window that fits.
 struct WindowFit {
     CRect rcWindow;
     CRect rcRestore;
 };
-WindowFit FitToWorkArea(const CRect& rcRequested, const CRect& rcWorkArea);
+WindowFit FitToWorkArea(const CRect& rcRequested, const CRect& rcWorkArea, SIZE minimum = {});
 
 class CMainFrame : public CSkinFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)

@@ -198,15 +198,28 @@ TEST_F(MainFrameTest, AboutCommandLoadsTheAboutPageOnlyForItsExactId) {
 TEST(WindowFitTest, OversizedWindowsFillTheWorkAreaAndRestoreSmaller) {
     const struct {
         CRect requested, workArea, window, restore;
+        SIZE minimum;
     } rows[] = {
-        {CRect(10, 20, 810, 620), CRect(0, 0, 1920, 1050), CRect(10, 20, 810, 620), CRect()},
-        {CRect(0, 0, 3500, 2500), CRect(0, 0, 1920, 1050), CRect(0, 0, 1920, 1050),
-         CRect(192, 105, 1728, 945)},
-        {CRect(0, 0, 3500, 2500), CRect(0, 27, 3840, 2187), CRect(0, 27, 3500, 2187),
-         CRect(170, 243, 3670, 1971)},
+        {CRect(10, 20, 810, 620), CRect(0, 0, 1920, 1050), CRect(10, 20, 810, 620), CRect(), {}},
+        {CRect(0, 0, 3500, 2500),
+         CRect(0, 0, 1920, 1050),
+         CRect(0, 0, 1920, 1050),
+         CRect(192, 105, 1728, 945),
+         {}},
+        {CRect(0, 0, 3500, 2500),
+         CRect(0, 27, 3840, 2187),
+         CRect(0, 27, 3500, 2187),
+         CRect(170, 243, 3670, 1971),
+         {}},
+        // Four fifths of a small screen is less than the smallest window: the restored
+        // window takes its smallest size and stays on the screen.
+        {CRect(0, 0, 3500, 2500), CRect(0, 0, 800, 500), CRect(0, 0, 800, 500),
+         CRect(0, 0, 800, 500), SIZE{800, 500}},
+        {CRect(0, 0, 3500, 2500), CRect(0, 0, 1280, 720), CRect(0, 0, 1280, 720),
+         CRect(128, 19, 1152, 700), SIZE{951, 681}},
     };
     for (const auto& row : rows) {
-        const WindowFit fit = FitToWorkArea(row.requested, row.workArea);
+        const WindowFit fit = FitToWorkArea(row.requested, row.workArea, row.minimum);
         EXPECT_EQ(fit.rcWindow, row.window);
         EXPECT_EQ(fit.rcRestore, row.restore);
     }
