@@ -4,6 +4,8 @@
 #include "browser/PagePermissions.h"
 
 #include "platform/System.h"
+#include "platform/Wnd.h"
+#include "res/Resource.h"
 #include "runtime/cef_app.h"
 #include "runtime/cef_task.h"
 
@@ -39,6 +41,17 @@ CefBrowserSettings ClientBrowserSettings() {
     settings.databases = STATE_ENABLED;
     settings.javascript_open_windows = STATE_DISABLED;
     return settings;
+}
+
+// Display ------------------------------------------------------------------------------
+
+void SimpleHandler::OnFullscreenModeChange(CefRefPtr<CefBrowser> browser, bool fullscreen) {
+    // The window the browser sits in decides how it covers the screen; a window of the
+    // runtime's own (a page's popup) keeps the element within the browser's area.
+    HWND root = GetAncestor(browser->GetHost()->GetWindowHandle(), GA_ROOT);
+    if (CWnd* window = CWnd::FromHandle(root))
+        window->SendMessage(WM_COMMAND,
+                            fullscreen ? ID_PAGE_FULL_SCREEN_ON : ID_PAGE_FULL_SCREEN_OFF, 0);
 }
 
 // Life span --------------------------------------------------------------------------

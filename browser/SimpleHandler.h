@@ -14,6 +14,7 @@ enum ClientMenuCommand { kCommandRefresh = 0, kCommandShowDevTools = 1 };
 
 class SimpleHandler : public CefClient,
                       public CefContextMenuHandler,
+                      public CefDisplayHandler,
                       public CefDownloadHandler,
                       public CefLifeSpanHandler,
                       public CefLoadHandler,
@@ -24,6 +25,7 @@ public:
 
     // CefClient
     CefRefPtr<CefContextMenuHandler> GetContextMenuHandler() override { return this; }
+    CefRefPtr<CefDisplayHandler> GetDisplayHandler() override { return this; }
     CefRefPtr<CefDownloadHandler> GetDownloadHandler() override { return this; }
     CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
     CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
@@ -36,6 +38,9 @@ public:
     bool OnContextMenuCommand(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                               CefRefPtr<CefContextMenuParams> params, int commandId,
                               cef_event_flags_t eventFlags) override;
+
+    // CefDisplayHandler: a page's element fullscreen takes the browser's window along.
+    void OnFullscreenModeChange(CefRefPtr<CefBrowser> browser, bool fullscreen) override;
 
     // CefDownloadHandler
     void OnBeforeDownload(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> downloadItem,

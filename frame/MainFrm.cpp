@@ -154,6 +154,19 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
             browser->GetMainFrame()->LoadURL(CefString(AboutAddress(ReadDeploymentSettings())));
     }
     UINT id = LOWORD(wParam);
+    switch (wParam) {
+        case ID_VIEW_FULL_SCREEN:
+        case ID_VIEW_LEAVE_FULL_SCREEN:
+            FullScreenStep(m_fullScreen.Toggle(IsFullScreen()));
+            return TRUE;
+        case ID_PAGE_FULL_SCREEN_ON:
+        case ID_PAGE_FULL_SCREEN_OFF:
+            FullScreenStep(
+                m_fullScreen.PageChanged(wParam == ID_PAGE_FULL_SCREEN_ON, IsFullScreen()));
+            return TRUE;
+        default:
+            break;
+    }
     if (HIWORD(wParam) == 0) {
         ApplicationLook look;
         if (ApplicationLookFor(id, &look)) {
@@ -166,6 +179,20 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
         }
     }
     return CSkinFrameWnd::OnCommand(wParam, lParam);
+}
+
+void CMainFrame::OnUpdateCommand(CCmdUI* pCmdUI) {
+    if (pCmdUI->m_nID == ID_VIEW_LEAVE_FULL_SCREEN)
+        pCmdUI->Enable(IsFullScreen());
+}
+
+void CMainFrame::FullScreenStep(const FullScreenRequests::Step& step) {
+    if (step.bEndPageFullScreen)
+        if (CefRefPtr<CefBrowser> browser =
+                g_browserClient ? g_browserClient->GetMainBrowser() : nullptr)
+            browser->GetHost()->ExitFullscreen(true);
+    if (step.bEnter || step.bLeave)
+        SetFullScreen(step.bEnter);
 }
 
 void CMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {

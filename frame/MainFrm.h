@@ -2,6 +2,7 @@
 // commands (about page, application looks) and fixed title.
 #pragma once
 
+#include "frame/FullScreen.h"
 #include "platform/DocView.h"
 #include "platform/VisualManager.h"
 #include "skin/SkinFrameWnd.h"
@@ -52,6 +53,7 @@ public:
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnUpdateCommand(CCmdUI* pCmdUI) override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
@@ -60,5 +62,9 @@ public:
     void OnViewCustomize();
 
 private:
+    // Carries out a step of the fullscreen requests.
+    void FullScreenStep(const FullScreenRequests::Step& step);
+
     CRect m_rcFirstRestore;  // where the first restore puts a window made to fit the screen
+    FullScreenRequests m_fullScreen;
 };

@@ -1,11 +1,13 @@
 // The document side of frame windows: creation from a resource with a creation context,
 // the view over the client area, titles, command routing and accelerators.
+#include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QWidget>
 
 #include "platform/DocView.h"
 #include "platform/FrameWnd.h"
+#include "platform/VisualManager.h"
 
 namespace {
 
@@ -28,23 +30,58 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
-        auto* key = static_cast<QKeyEvent*>(event);
+        return Translate(static_cast<QKeyEvent*>(event));
+    }
+
+    // Sends the command of the key's entry, unless its update handler disables it now:
+    // then the key goes on as if the table did not have it.
+    bool Translate(const QKeyEvent* key) {
         QKeySequence pressed(key->keyCombination());
         for (const Accelerator& accel : m_table) {
-            if (accel.keys == pressed) {
-                m_frame->SendMessage(WM_COMMAND, accel.command, 0);
-                return true;
-            }
+            if (accel.keys != pressed)
+                continue;
+            CCmdUI state(accel.command);
+            m_frame->OnUpdateCommand(&state);
+            if (!state.m_bEnabled)
+                return false;
+            m_frame->SendMessage(WM_COMMAND, accel.command, 0);
+            return true;
         }
         return false;
     }
 
-private:
     CFrameWnd* m_frame;
     std::vector<Accelerator> m_table;
 };
 
+// The window keys of a table: taken from every key press inside the frame's window before
+// the widget with the focus (a page, which keeps some keys such as Esc to itself) sees it.
+class WindowKeyFilter : public AcceleratorFilter {
+public:
+    WindowKeyFilter(CFrameWnd* frame, std::vector<Accelerator> table, QWidget* widget)
+        : AcceleratorFilter(frame, std::move(table), widget), m_window(widget) {
+        widget->removeEventFilter(this);
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+            static_cast<QWidget*>(watched)->window() != m_window)
+            return false;
+        return Translate(static_cast<QKeyEvent*>(event));
+    }
+
+private:
+    QWidget* m_window;  // the filter's parent
+};
+
 std::map<UINT, std::vector<Accelerator>>& AcceleratorTables() {
+    static std::map<UINT, std::vector<Accelerator>> tables;
+    return tables;
+}
+
+std::map<UINT, std::vector<Accelerator>>& WindowKeyTables() {
     static std::map<UINT, std::vector<Accelerator>> tables;
     return tables;
 }
@@ -59,6 +96,10 @@ void AfxRegisterAccelerator(UINT nTableId, const char* keys, UINT nCommand) {
     AcceleratorTables()[nTableId].push_back({QKeySequence(QString::fromLatin1(keys)), nCommand});
 }
 
+void AfxRegisterWindowKey(UINT nTableId, const char* keys, UINT nCommand) {
+    WindowKeyTables()[nTableId].push_back({QKeySequence(QString::fromLatin1(keys)), nCommand});
+}
+
 BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
                           CCreateContext* pContext) {
     m_nIDHelp = nIDResource;
@@ -71,6 +112,9 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
     auto it = AcceleratorTables().find(nIDResource);
     if (it != AcceleratorTables().end())
         new AcceleratorFilter(this, it->second, m_hWnd);  // the window's
+    auto keys = WindowKeyTables().find(nIDResource);
+    if (keys != WindowKeyTables().end())
+        new WindowKeyFilter(this, keys->second, m_hWnd);  // the window's
     if (auto* app = dynamic_cast<CWinAppEx*>(AfxGetApp()))
         app->PreLoadState();
     return TRUE;

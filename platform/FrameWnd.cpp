@@ -589,6 +589,33 @@ bool CFrameWnd::ShrinkToMaxTrackSize() {
     return true;
 }
 
+void CFrameWnd::SetFullScreen(BOOL bFullScreen) {
+    if (!m_hWnd || bool(bFullScreen) == bool(IsFullScreen()))
+        return;
+    if (bFullScreen) {
+        m_bZoomedBeforeFullScreen = IsZoomed();
+        GetWindowRect(&m_rcBeforeFullScreen);
+        m_hWnd->showFullScreen();
+    } else if (m_bZoomedBeforeFullScreen) {
+        m_hWnd->showMaximized();
+    } else {
+        m_hWnd->showNormal();
+        const CRect& r = m_rcBeforeFullScreen;
+        AfxPlaceWhenRestored(m_hWnd, QRect(r.left, r.top, r.Width(), r.Height()));
+    }
+}
+
+BOOL CFrameWnd::IsFullScreen() const {
+    return m_hWnd && m_hWnd->isFullScreen();
+}
+
+CFrameWnd* CWnd::GetParentFrame() const {
+    for (CWnd* parent = GetParent(); parent; parent = parent->GetParent())
+        if (auto* frame = dynamic_cast<CFrameWnd*>(parent))
+            return frame;
+    return nullptr;
+}
+
 int CFrameWnd::SetWindowRgn(CRgn* pRgn, BOOL bRedraw) {
     if (!m_hWnd)
         return 0;

@@ -626,6 +626,10 @@ HICON CWnd::GetIcon(BOOL bBigIcon) const {
                : nullptr;
 }
 
+HWND GetAncestor(HWND hwnd, UINT gaFlags) {
+    return hwnd && gaFlags == GA_ROOT ? hwnd->window() : nullptr;
+}
+
 // Child hosts ---------------------------------------------------------------------------
 
 QWidget* AfxChildHost(HWND hWnd) {

@@ -11,6 +11,7 @@
 class QWidget;
 class QIcon;
 class CMenu;
+class CFrameWnd;
 
 // An icon handle: the platform keeps the icon; handles stay valid for the process.
 using HICON = const QIcon*;
@@ -92,6 +93,8 @@ public:
     // Repaints the whole window, its frame and every child.
     BOOL RedrawWindow();
     CWnd* GetParent() const { return m_pParentWnd; }
+    // The first frame among the window's parents; none for a top-level window.
+    CFrameWnd* GetParentFrame() const;
     HICON SetIcon(HICON hIcon, BOOL bBigIcon);
     HICON GetIcon(BOOL bBigIcon) const;
     // The style the window was created with (after PreCreateWindow).
@@ -118,6 +121,10 @@ private:
     HICON m_hIconBig = nullptr;
     friend void AfxDestroyed(CWnd* pWnd);
 };
+
+// The top-level window a window belongs to (GA_ROOT): itself for a top-level one.
+constexpr UINT GA_ROOT = 2;
+HWND GetAncestor(HWND hwnd, UINT gaFlags);
 
 // Where the children of a window live: a frame's client area, else the window itself.
 QWidget* AfxChildHost(HWND hWnd);

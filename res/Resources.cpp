@@ -23,6 +23,8 @@ void RegisterResources() {
     AfxSetStringTable(&ResourceStrings());
     AfxRegisterIconResource(IDR_MAINFRAME, ":/res/tessera.png");
     AfxRegisterAccelerator(IDR_MAINFRAME, "Ctrl+P", ID_FILE_PRINT);
+    AfxRegisterAccelerator(IDR_MAINFRAME, "F11", ID_VIEW_FULL_SCREEN);
+    AfxRegisterWindowKey(IDR_MAINFRAME, "Esc", ID_VIEW_LEAVE_FULL_SCREEN);
 
     DialogTemplate about;
     about.caption = u"About ORVANE";

@@ -44,4 +44,7 @@ public:
     virtual void Print() = 0;
     // Shows the page in a print preview, from which it can be printed.
     virtual void PrintPreview() = 0;
+    // Ends an element's fullscreen in the page, as its exitFullscreen() would;
+    // willCauseResize: the browser's window is about to change size with it.
+    virtual void ExitFullscreen(bool willCauseResize) = 0;
 };

@@ -137,6 +137,11 @@ public:
     virtual void OnAddressChange(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
                                  const CefString& /*url*/) {}
     virtual void OnTitleChange(CefRefPtr<CefBrowser> /*browser*/, const CefString& /*title*/) {}
+    // An element of the page went fullscreen (a video's fullscreen button) or back. The
+    // element fills the browser's area by itself; making the browser's window cover the
+    // screen with it is the client's. It leaves by the page's exitFullscreen(), by Esc, or
+    // by CefBrowserHost::ExitFullscreen.
+    virtual void OnFullscreenModeChange(CefRefPtr<CefBrowser> /*browser*/, bool /*fullscreen*/) {}
 };
 
 class CefRequestHandler : public virtual CefBase {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
-CRect FrameLayout::ClientRect(const RECT& rcWindow, FrameState /*state*/, const CaptionMetrics& m) {
+CRect FrameLayout::ClientRect(const RECT& rcWindow, FrameState state, const CaptionMetrics& m) {
     CRect rc(rcWindow);
+    if (state == FrameState::FullScreen)
+        return rc;
     rc.top += m.nCaptionHeight;
     rc.left += m.nBorderWidth;
     rc.right -= m.nBorderWidth;
@@ -19,6 +21,12 @@ FrameLayout FrameLayout::Compute(SIZE window, FrameState state,
     l.state = state;
     l.rcWindow = CRect(0, 0, W, H);
     l.rcClient = ClientRect(l.rcWindow, state, m);
+    if (state == FrameState::FullScreen) {
+        // Nothing of the frame: no band, no button, a rectangular window.
+        l.bRegion = true;
+        l.ptTitle = l.ptTitleBesideIcon = POINT{m.nTitleLeft, m.nTitleTop};
+        return l;
+    }
     l.rcCaption = CRect(0, 0, W, T);
     l.nCaptionHeight = T;
     l.nBorderWidth = B;

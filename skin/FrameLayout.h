@@ -32,7 +32,9 @@ struct CaptionMetrics {
 };
 inline constexpr CaptionMetrics kCaptionMetrics;
 
-enum class FrameState { Restored, Maximized, Minimized };
+// FullScreen: the window covers its screen with no frame at all; its client area is the
+// whole window.
+enum class FrameState { Restored, Maximized, Minimized, FullScreen };
 
 // What a release over a caption button does.
 enum class CaptionCommand {
@@ -103,6 +105,6 @@ struct FrameLayout {
     POINT ptTitle;                            // the title's origin without an icon
     POINT ptTitleBesideIcon;                  // and with one
     bool bRegion = false;                     // a minimized window keeps the region it had
-    CRect rcRegion;                           // rounded by an ellipse of nRegionCorner
+    CRect rcRegion;  // rounded by an ellipse of nRegionCorner; empty: no region at all
     int nRegionCorner = 0;
 };

@@ -99,13 +99,15 @@ void CSkinFrameWnd::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp
 FrameState CSkinFrameWnd::CurrentState() const {
     if (IsIconic())
         return FrameState::Minimized;
+    if (IsFullScreen())
+        return FrameState::FullScreen;
     return IsZoomed() ? FrameState::Maximized : FrameState::Restored;
 }
 
 FrameState CSkinFrameWnd::StateForSize(UINT nType) const {
     switch (nType) {
-        case SIZE_RESTORED:
-            return FrameState::Restored;
+        case SIZE_RESTORED:  // a fullscreen window is restored, covering its screen
+            return IsFullScreen() ? FrameState::FullScreen : FrameState::Restored;
         case SIZE_MINIMIZED:
             return FrameState::Minimized;
         case SIZE_MAXIMIZED:
@@ -400,8 +402,8 @@ void CSkinFrameWnd::OnSize(UINT nType, int cx, int cy) {
 
     LayOut(StateForSize(nType));
     // A window hidden behind another one's maximizing keeps its region too. The window
-    // keeps a copy of the region it is given; without one it is a plain rectangle until a
-    // later size change succeeds.
+    // keeps a copy of the region it is given; without one (a fullscreen window has none) it
+    // is a plain rectangle until a later size change succeeds.
     if (m_layout.bRegion && nType != SIZE_MAXHIDE) {
         const CRect& r = m_layout.rcRegion;
         m_rgnWindow.DeleteObject();

@@ -160,6 +160,11 @@ void BrowserImpl::PrintPreview() {
         PrintPreviewView(m_view);
 }
 
+void BrowserImpl::ExitFullscreen(bool /*willCauseResize*/) {
+    if (m_page && m_page->isFullScreen())
+        m_page->triggerAction(QWebEnginePage::ExitFullScreen);
+}
+
 void BrowserImpl::ShowDevTools(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,
                                const CefBrowserSettings& settings, const CefPoint& /*inspectAt*/) {
     // The engine inspects a page from one tools page at a time: tools already open are

@@ -39,6 +39,7 @@ public:
                       const CefBrowserSettings& settings, const CefPoint& inspectAt) override;
     void Print() override;
     void PrintPreview() override;
+    void ExitFullscreen(bool willCauseResize) override;
 
     CefRefPtr<CefClient> client() const { return m_client; }
     // The settings the browser was created with; windows its page opens start from them.

@@ -41,7 +41,8 @@ Page::Page(QWebEngineProfile* profile, BrowserImpl* browser)
     connect(this, &QWebEnginePage::newWindowRequested, this, &Page::OnNewWindowRequested);
     HandlePermissionRequests(this);
     // Fullscreen requests (a camera view's fullscreen button) are granted: the element
-    // fills the browser's area until the page or Esc leaves it.
+    // fills the browser's area until the page or Esc leaves it; the client hears of each
+    // change, to take the window along.
     connect(this, &QWebEnginePage::fullScreenRequested, this,
             [this](QWebEngineFullScreenRequest request) {
                 m_fullScreen = request.toggleOn();
@@ -50,6 +51,8 @@ Page::Page(QWebEngineProfile* profile, BrowserImpl* browser)
                     qApp->installEventFilter(this);
                 else
                     qApp->removeEventFilter(this);
+                if (CefRefPtr<CefDisplayHandler> handler = Handler(&CefClient::GetDisplayHandler))
+                    handler->OnFullscreenModeChange(m_browser, m_fullScreen);
             });
     // An invalid certificate is never accepted, and nothing offers to: the load fails
     // and the client's error page names the engine's error.

@@ -30,11 +30,13 @@ public:
     }
     void Print() override { ++printCalls; }
     void PrintPreview() override { ++printPreviewCalls; }
+    void ExitFullscreen(bool) override { ++exitFullscreenCalls; }
     void Detach() { m_browser = nullptr; }
 
     cef_window_handle_t windowHandle = nullptr;
     int printCalls = 0;
     int printPreviewCalls = 0;
+    int exitFullscreenCalls = 0;
     std::vector<bool> focusCalls;
     int invalidateCalls = 0;
     std::vector<DevToolsRequest> devToolsRequests;

@@ -179,8 +179,8 @@ TEST(SimpleHandlerTest, GettersAreTheObjectItselfOrNone) {
     EXPECT_EQ(dynamic_cast<SimpleHandler*>(client->GetDownloadHandler().get()), self);
     EXPECT_EQ(dynamic_cast<SimpleHandler*>(client->GetLifeSpanHandler().get()), self);
     EXPECT_EQ(dynamic_cast<SimpleHandler*>(client->GetLoadHandler().get()), self);
+    EXPECT_EQ(dynamic_cast<SimpleHandler*>(client->GetDisplayHandler().get()), self);
     EXPECT_FALSE(client->GetDialogHandler());
-    EXPECT_FALSE(client->GetDisplayHandler());
     EXPECT_FALSE(client->GetDragHandler());
     EXPECT_FALSE(client->GetFocusHandler());
     EXPECT_FALSE(client->GetGeolocationHandler());

@@ -19,6 +19,8 @@
 #include "frame/TesseraDoc.h"
 #include "frame/TesseraView.h"
 #include "platform/System.h"
+#include "platform/VisualManager.h"
+#include "res/Resource.h"
 #include "tests/fake/FakeBrowser.h"
 #include "tests/fake/FakeRuntime.h"
 #include "tests/support/WaitFor.h"
@@ -339,3 +341,82 @@ TEST_F(MainFrameTest, NewCommandGivesTheDocumentItsTitleAgain) {
 }
 
 }  // namespace
+
+// Each request on the way to fullscreen and back: F11 toggles and ends the page's element
+// fullscreen with it; a page takes the window along unless the user had asked first.
+TEST(FullScreenRequestsTest, WhoAskedDecidesTheWayBack) {
+    using Step = FullScreenRequests::Step;
+    enum Event { F11, PageOn, PageOff };
+    const Step enter{true, false, false}, leave{false, true, false},
+        leaveAndEndPage{false, true, true}, none{};
+    const struct {
+        const char* name;
+        std::vector<Event> events;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"F11 twice", {F11, F11}, {enter, leave}},
+        {"a page alone", {PageOn, PageOff}, {enter, leave}},
+        {"F11 ends the page's fullscreen", {PageOn, F11, PageOff}, {enter, leaveAndEndPage, none}},
+        {"the user's fullscreen outlasts the page's",
+         {F11, PageOn, PageOff, F11},
+         {enter, none, none, leave}},
+        {"a page after the user left", {F11, F11, PageOn, PageOff}, {enter, leave, enter, leave}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FullScreenRequests requests;
+        bool windowFullScreen = false;
+        std::vector<Step> steps;
+        for (Event e : c.events) {
+            const Step step = e == F11 ? requests.Toggle(windowFullScreen)
+                                       : requests.PageChanged(e == PageOn, windowFullScreen);
+            windowFullScreen = step.bEnter || (windowFullScreen && !step.bLeave);
+            steps.push_back(step);
+        }
+        EXPECT_EQ(steps, c.steps);
+    }
+}
+
+// A page's element fullscreen: the frame drops its caption, borders and region and the
+// browser covers the screen exactly; F11 gives back the maximized skinned window and ends
+// the page's fullscreen. Esc is the frame's only while it is fullscreen.
+TEST_F(MainFrameTest, PageFullScreenCoversTheScreenAndF11GivesTheWindowBack) {
+    CMainFrame* frame = Start();  // maximized on a 3840 x 2160 screen
+    CefRefPtr<fake::FakeBrowser> browser = DeliverMainBrowser(frame);
+    const auto windowRect = [frame] {
+        CRect r;
+        frame->GetWindowRect(&r);
+        return r;
+    };
+    const auto escapeEnabled = [frame] {
+        CCmdUI state(ID_VIEW_LEAVE_FULL_SCREEN);
+        frame->OnUpdateCommand(&state);
+        return state.m_bEnabled;
+    };
+    ASSERT_TRUE(WaitFor([&] { return frame->IsZoomed() && windowRect().Width() == 3840; }));
+    const CRect maximized = windowRect();
+    EXPECT_FALSE(escapeEnabled());
+
+    g_browserClient->OnFullscreenModeChange(browser.get(), true);
+    ASSERT_TRUE(WaitFor([&] { return windowRect() == CRect(0, 0, 3840, 2160); }));
+    EXPECT_TRUE(frame->IsFullScreen());
+    CRect client;
+    frame->GetClientRect(&client);
+    EXPECT_EQ(client, CRect(0, 0, 3840, 2160));
+    EXPECT_EQ(m_browserWidget->geometry(), QRect(0, 0, 3840, 2160));
+    EXPECT_TRUE(frame->m_hWnd->mask().isEmpty());
+    EXPECT_EQ(frame->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(600, 19)), HTCLIENT);
+    EXPECT_TRUE(escapeEnabled());
+
+    frame->SendMessage(WM_COMMAND, ID_VIEW_FULL_SCREEN, 0);
+    EXPECT_EQ(browser->host->exitFullscreenCalls, 1);
+    ASSERT_TRUE(WaitFor([&] { return frame->IsZoomed() && windowRect() == maximized; }));
+    g_browserClient->OnFullscreenModeChange(browser.get(), false);  // the page's answer
+    EXPECT_FALSE(frame->IsFullScreen());
+    frame->GetClientRect(&client);
+    EXPECT_EQ(m_browserWidget->geometry(),
+              QRect(-9, -9, client.Width() + 20, client.Height() + 20));
+    EXPECT_FALSE(frame->m_hWnd->mask().isEmpty());
+    EXPECT_EQ(frame->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(600, 19)), HTCAPTION);
+    EXPECT_FALSE(escapeEnabled());
+}
