@@ -596,6 +596,12 @@ void CFrameWnd::SetFullScreen(BOOL bFullScreen) {
         m_bZoomedBeforeFullScreen = IsZoomed();
         GetWindowRect(&m_rcBeforeFullScreen);
         m_hWnd->showFullScreen();
+    } else if (m_bZoomedBeforeFullScreen && AfxWindowSystemPlacesWindows()) {
+        // A Wayland compositor (weston 10) configures a window going from fullscreen
+        // straight to maximized without a size, and then ends the client for the size it
+        // keeps: the window is restored first, and maximized once that is answered.
+        m_hWnd->showNormal();
+        AfxWhenRestored(m_hWnd, [](QWidget* w) { w->showMaximized(); });
     } else if (m_bZoomedBeforeFullScreen) {
         m_hWnd->showMaximized();
     } else {

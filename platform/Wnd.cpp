@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QMetaObject>
 #include <QWindow>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -47,14 +48,14 @@ std::map<UINT, QString>& IconResources() {
     return paths;
 }
 
-// Gives a window its rectangle once the window system reports it back in its normal state
-// (see AfxPlaceWhenRestored). One per window: a later one replaces it.
-class PlaceWhenRestored : public QObject {
+// Does something to a window once the window system reports it back in its normal state
+// (see AfxWhenRestored). One per window: a later one replaces it.
+class WhenRestored : public QObject {
 public:
-    static constexpr char kName[] = "PlaceWhenRestored";
+    static constexpr char kName[] = "WhenRestored";
 
-    PlaceWhenRestored(QWidget* widget, QWindow* window, const QRect& rc)
-        : QObject(widget), m_widget(widget), m_rc(rc) {
+    WhenRestored(QWidget* widget, QWindow* window, std::function<void(QWidget*)> then)
+        : QObject(widget), m_widget(widget), m_then(std::move(then)) {
         setObjectName(kName);
         window->installEventFilter(this);
     }
@@ -68,9 +69,9 @@ protected:
         // Queued: the window system's own resize for the normal state comes first.
         QMetaObject::invokeMethod(
             m_widget,
-            [widget = m_widget, rc = m_rc] {
+            [widget = m_widget, then = m_then] {
                 if (widget && !AfxIsSizedByWindowSystem(widget))
-                    AfxSetWindowRect(widget, rc);
+                    then(widget);
             },
             Qt::QueuedConnection);
         deleteLater();
@@ -80,7 +81,7 @@ protected:
 
 private:
     QPointer<QWidget> m_widget;
-    QRect m_rc;
+    std::function<void(QWidget*)> m_then;
 };
 
 }  // namespace
@@ -89,14 +90,18 @@ bool AfxIsSizedByWindowSystem(const QWidget* window) {
     return (window->windowState() & kSizedStates) != 0;
 }
 
-void AfxPlaceWhenRestored(QWidget* window, const QRect& rc) {
-    for (QObject* earlier : window->findChildren<QObject*>(
-             QString::fromLatin1(PlaceWhenRestored::kName), Qt::FindDirectChildrenOnly))
+void AfxWhenRestored(QWidget* window, std::function<void(QWidget*)> then) {
+    for (QObject* earlier : window->findChildren<QObject*>(QString::fromLatin1(WhenRestored::kName),
+                                                           Qt::FindDirectChildrenOnly))
         delete earlier;
     if (QWindow* handle = window->windowHandle())
-        new PlaceWhenRestored(window, handle, rc);  // the window's child
+        new WhenRestored(window, handle, std::move(then));  // the window's child
     else
-        AfxSetWindowRect(window, rc);
+        then(window);
+}
+
+void AfxPlaceWhenRestored(QWidget* window, const QRect& rc) {
+    AfxWhenRestored(window, [rc](QWidget* w) { AfxSetWindowRect(w, rc); });
 }
 
 bool AfxWindowSystemPlacesWindows() {

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class CWnd;
 class QRect;
@@ -12,9 +13,11 @@ class QRect;
 // rectangle set then contradicts the state it configured, which a Wayland compositor
 // answers with a protocol error.
 bool AfxIsSizedByWindowSystem(const QWidget* window);
-// Gives the window the rectangle once the window system has answered a request to leave
-// such a state, and then only if the window is still in its normal state; at once when
-// the window has no native window yet.
+// Does then(window) once the window system has answered a request to leave such a
+// state, and then only if the window is still in its normal state; at once when the window
+// has no native window yet. A later request replaces one still waiting.
+void AfxWhenRestored(QWidget* window, std::function<void(QWidget*)> then);
+// Gives the window the rectangle that way.
 void AfxPlaceWhenRestored(QWidget* window, const QRect& rc);
 // True where the window system alone places top-level windows (Wayland): a window there
 // knows neither its position nor that of the pointer on the screen, only positions
