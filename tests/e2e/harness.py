@@ -22,7 +22,7 @@ class Client:
     def __init__(self, display, cwd, args=(), env=None, argv=None):
         self.stderr_path = tempfile.mktemp(prefix="tessera-stderr-")
         self.stderr = open(self.stderr_path, "wb")
-        full_env = dict(display.env if display else os.environ)
+        full_env = dict(display.client_env if display else os.environ)
         full_env.update(env or {})
         self.proc = subprocess.Popen(argv or [EXE, *args], cwd=cwd, env=full_env,
                                      stdout=subprocess.DEVNULL, stderr=self.stderr)
