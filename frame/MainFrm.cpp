@@ -71,8 +71,8 @@ WindowFit FitToWorkArea(const CRect& rcRequested, const CRect& rcWorkArea, SIZE 
     return fit;
 }
 
-const CaptionButton kAboutButton = {ID_SKIN_ABOUT, u"Button.png", kBaseHitTest,
-                                    CaptionCommand::Click, 3};
+const CaptionButton kAboutButton = {
+    ID_SKIN_ABOUT, u"Button.png", kBaseHitTest, CaptionCommand::Click, 3, u"About"};
 
 CMainFrame::CMainFrame() {
     RegisterCaptionButton(kAboutButton);

@@ -13,6 +13,7 @@
 #include <QStyleHints>
 #include <QWindow>
 
+#include "platform/Accessible.h"
 #include "platform/Drawing.h"
 #include "platform/System.h"
 #include "platform/WndWidget.h"
@@ -90,6 +91,7 @@ public:
     FrameWidget(CWnd* owner)
         : WndWidget(owner, nullptr, Qt::Window | Qt::FramelessWindowHint),
           m_client(new ClientHost(owner, this)) {
+        AfxInstallAccessibility();
         setMouseTracking(true);
         m_client->installEventFilter(this);
         AfxSetChildHost(this, m_client);

@@ -229,6 +229,12 @@ constexpr int SM_CYMAXTRACK = 60;
 constexpr int SM_CXSMICON = 49;
 constexpr int SM_CYSMICON = 50;
 
+// Accessible roles (ROLE_SYSTEM_*) of the parts a window draws itself
+constexpr long ROLE_SYSTEM_PUSHBUTTON = 0x2B;
+// Accessibility events (NotifyWinEvent)
+constexpr DWORD EVENT_OBJECT_NAMECHANGE = 0x800C;
+constexpr long OBJID_CLIENT = -4;
+
 // Activation states
 constexpr UINT WA_INACTIVE = 0;
 constexpr UINT WA_ACTIVE = 1;

@@ -106,6 +106,29 @@ public:
     // WS_SYSMENU. bRevert puts the standard entries back and returns none.
     CMenu* GetSystemMenu(BOOL bRevert);
 
+    // Accessibility: the parts the window draws itself (children without a window of
+    // their own, such as a skinned frame's caption buttons) as assistive technologies see
+    // them, numbered from 1 in the order they are read; the window's child windows follow
+    // them. For a part: its name, its role (ROLE_SYSTEM_*), its rectangle in window
+    // coordinates, and its default action (a push button's press: what a click does).
+    virtual long get_accChildCount() { return 0; }
+    virtual CString get_accName(long nChild) {
+        (void)nChild;
+        return CString();
+    }
+    virtual long get_accRole(long nChild) {
+        (void)nChild;
+        return 0;
+    }
+    virtual CRect accLocation(long nChild) {
+        (void)nChild;
+        return CRect();
+    }
+    virtual BOOL accDoDefaultAction(long nChild) {
+        (void)nChild;
+        return FALSE;
+    }
+
 protected:
     // Makes the backing widget; frames make a frameless top-level widget of their own.
     virtual QWidget* CreateWidget(QWidget* parent);
@@ -121,6 +144,10 @@ private:
     HICON m_hIconBig = nullptr;
     friend void AfxDestroyed(CWnd* pWnd);
 };
+
+// Tells assistive technologies that part idChild of the window changed
+// (EVENT_OBJECT_NAMECHANGE: its name); idObject is OBJID_CLIENT.
+void NotifyWinEvent(DWORD event, HWND hwnd, long idObject, long idChild);
 
 // The top-level window a window belongs to (GA_ROOT): itself for a top-level one.
 constexpr UINT GA_ROOT = 2;

@@ -55,12 +55,21 @@ FrameLayout FrameLayout::Compute(SIZE window, FrameState state,
     int right = W - m.nButtonRightMargin;
     for (const CaptionButton* button : row) {
         const CRect rc(right - m.nButtonWidth, m.nButtonTop, right, m.nButtonTop + m.nButtonHeight);
-        l.buttons.push_back({button->nID, rc, button->nHitTest});
+        const bool maximized = state == FrameState::Maximized && button->pszAccessibleNameMaximized;
+        l.buttons.push_back(
+            {button->nID, rc, button->nHitTest,
+             maximized ? button->pszAccessibleNameMaximized : button->pszAccessibleName,
+             button->nAccessibleRole});
         right = rc.left - m.nButtonGap;
     }
     std::sort(
         l.buttons.begin(), l.buttons.end(),
         [](const CaptionButtonPlace& a, const CaptionButtonPlace& b) { return a.nID < b.nID; });
+    for (size_t i = 0; i < l.buttons.size(); ++i)
+        l.readingOrder.push_back(i);
+    std::stable_sort(l.readingOrder.begin(), l.readingOrder.end(), [&](size_t a, size_t b) {
+        return l.buttons[a].rc.left < l.buttons[b].rc.left;
+    });
 
     l.rcIconImage =
         CRect(m.nIconLeft, m.nIconTop, m.nIconLeft + smallIcon.cx, m.nIconTop + smallIcon.cy);

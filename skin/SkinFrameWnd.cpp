@@ -12,9 +12,10 @@ using namespace Drawing;
 // Geometry -------------------------------------------------------------------------------
 
 const CaptionButton kSystemCaptionButtons[3] = {
-    {IDB_SKIN_MINIMIZE, kSkinMinimizeButton, HTMINBUTTON, CaptionCommand::Minimize, 2},
-    {IDB_SKIN_MAXIMIZE, kSkinMaximizeButton, HTMAXBUTTON, CaptionCommand::MaximizeRestore, 1},
-    {IDB_SKIN_CLOSE, kSkinCloseButton, HTCLOSE, CaptionCommand::Close, 0},
+    {IDB_SKIN_MINIMIZE, kSkinMinimizeButton, HTMINBUTTON, CaptionCommand::Minimize, 2, u"Minimize"},
+    {IDB_SKIN_MAXIMIZE, kSkinMaximizeButton, HTMAXBUTTON, CaptionCommand::MaximizeRestore, 1,
+     u"Maximize", u"Restore"},
+    {IDB_SKIN_CLOSE, kSkinCloseButton, HTCLOSE, CaptionCommand::Close, 0, u"Close"},
 };
 
 POINT SkinMinTrackSize(POINT proposed) {
@@ -120,8 +121,15 @@ FrameState CSkinFrameWnd::StateForSize(UINT nType) const {
 void CSkinFrameWnd::LayOut(FrameState state) {
     CRect rcWindow;
     GetWindowRect(&rcWindow);
+    std::vector<CString> names;
+    for (long i = 1; i <= get_accChildCount(); ++i)
+        names.push_back(get_accName(i));
     m_layout = FrameLayout::Compute(SIZE{rcWindow.Width(), rcWindow.Height()}, state,
                                     m_vecCaptionButtons, m_szSmallIcon);
+    // Maximize reads "Restore" once the window is maximized.
+    for (long i = 1; i <= get_accChildCount() && size_t(i) <= names.size(); ++i)
+        if (get_accName(i) != names[size_t(i - 1)])
+            NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_hWnd, OBJID_CLIENT, i);
     m_nCaptionHeight = m_layout.nCaptionHeight;
     m_nBorderWidth = m_layout.nBorderWidth;
     m_rcIcon = m_layout.rcIcon;
@@ -367,7 +375,11 @@ void CSkinFrameWnd::OnNcLButtonUp(UINT /*nHitTest*/, CPoint point) {
         Default();
         return;
     }
-    switch (button->command) {
+    CarryOut(*button);
+}
+
+void CSkinFrameWnd::CarryOut(const CaptionButton& button) {
+    switch (button.command) {
         case CaptionCommand::Close:
             SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
             SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);  // the frame may be gone now
@@ -379,10 +391,48 @@ void CSkinFrameWnd::OnNcLButtonUp(UINT /*nHitTest*/, CPoint point) {
             SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
             return;
         case CaptionCommand::Click:
-            m_mapButtons[button->nID].Click();
+            m_mapButtons[button.nID].Click();
             OnNcPaint();
             return;
     }
+}
+
+// Accessibility ------------------------------------------------------------------------
+
+long CSkinFrameWnd::get_accChildCount() {
+    return static_cast<long>(m_layout.buttons.size());
+}
+
+const CaptionButtonPlace* CSkinFrameWnd::AccessibleButton(long nChild) const {
+    if (nChild < 1 || size_t(nChild) > m_layout.readingOrder.size())
+        return nullptr;
+    return &m_layout.buttons[m_layout.readingOrder[size_t(nChild - 1)]];
+}
+
+CString CSkinFrameWnd::get_accName(long nChild) {
+    const CaptionButtonPlace* place = AccessibleButton(nChild);
+    return place && place->pszAccessibleName ? CString(place->pszAccessibleName) : CString();
+}
+
+long CSkinFrameWnd::get_accRole(long nChild) {
+    const CaptionButtonPlace* place = AccessibleButton(nChild);
+    return place ? place->nAccessibleRole : 0;
+}
+
+CRect CSkinFrameWnd::accLocation(long nChild) {
+    const CaptionButtonPlace* place = AccessibleButton(nChild);
+    return place ? place->rc : CRect();
+}
+
+BOOL CSkinFrameWnd::accDoDefaultAction(long nChild) {
+    const CaptionButtonPlace* place = AccessibleButton(nChild);
+    const CaptionButton* button = place ? FindCaptionButton(place->nID) : nullptr;
+    if (!button)
+        return FALSE;
+    // As a click: the press, then the release over the button.
+    PressButton(button->nID);
+    CarryOut(*button);
+    return TRUE;
 }
 
 void CSkinFrameWnd::OnNcLButtonDblClk(UINT /*nHitTest*/, CPoint point) {

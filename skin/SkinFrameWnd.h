@@ -76,6 +76,14 @@ public:
     void OnSize(UINT nType, int cx, int cy) override;
     void OnSysCommand(UINT nID, LPARAM lParam) override;
 
+    // The caption buttons as push buttons to assistive technologies, left to right, named
+    // by their data for the window's state; their press is a click.
+    long get_accChildCount() override;
+    CString get_accName(long nChild) override;
+    long get_accRole(long nChild) override;
+    CRect accLocation(long nChild) override;
+    BOOL accDoDefaultAction(long nChild) override;
+
     // Registers a caption button: made when the window is created (at once, if it exists),
     // placed by the layout, answered for by the hit test and pressed as its data says. A
     // second registration of an id replaces the first.
@@ -105,6 +113,10 @@ public:
 protected:
     // A press on a caption button: pressed unless disabled.
     void PressButton(int nID);
+    // What a release over the button does (its command).
+    void CarryOut(const CaptionButton& button);
+    // The button read as part nChild (from 1); none past the last.
+    const CaptionButtonPlace* AccessibleButton(long nChild) const;
     // A screen point in window coordinates.
     CPoint ScreenToWindow(CPoint point) const;
     // The window's state now, and the state a size change of that type reports.

@@ -3,6 +3,7 @@
 // system commands and the system menu.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -595,4 +596,70 @@ TEST_F(SkinInteractionTest, ClickOnCloseOfASelfDeletingFrame) {
             break;
     }
     EXPECT_TRUE(destroyed);
+}
+
+// To assistive technologies the frame is a frame named by its title whose first children
+// are the caption buttons, left to right, as push buttons named by their data for the
+// window's state; pressing one does what a click does.
+TEST_F(SkinInteractionTest, CaptionButtonsArePushButtonsWhosePressIsAClick) {
+    frame->m_hWnd->setWindowTitle(QStringLiteral("ORVANE"));
+    frame->m_hWnd->show();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(frame->m_hWnd);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("ORVANE"));
+    const auto names = [&] {
+        QStringList list;
+        for (int i = 0; i < 4; ++i)
+            list << window->child(i)->text(QAccessible::Name);
+        return list;
+    };
+    ASSERT_GE(window->childCount(), 5);  // the buttons, then the client area
+    EXPECT_EQ(names(), (QStringList{"About", "Minimize", "Maximize", "Close"}));
+    QAccessibleInterface* maximize = window->child(2);
+    EXPECT_EQ(maximize->role(), QAccessible::PushButton);
+    EXPECT_EQ(window->indexOfChild(maximize), 2);
+    EXPECT_EQ(maximize->parent(), window);
+    // Where the button is drawn, on the screen.
+    EXPECT_EQ(maximize->rect(), QRect(kLeft + kW - 52, kTop + 8, 20, 22));
+    EXPECT_EQ(window->childAt(kLeft + kW - 45, kTop + 15), maximize);
+    EXPECT_EQ(window->child(4)->object(), AfxChildHost(frame->m_hWnd));
+
+    QAccessibleActionInterface* press = maximize->actionInterface();
+    ASSERT_NE(press, nullptr);
+    EXPECT_EQ(press->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    press->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(WaitFor([&] { return frame->IsZoomed() == TRUE; }));
+    EXPECT_EQ(frame->SysCommandIds(), std::vector<UINT>{SC_MAXIMIZE});
+    EXPECT_EQ(names()[2], QStringLiteral("Restore"));
+
+    window->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(WaitFor([&] { return !frame->commands.empty(); }));
+    EXPECT_EQ(frame->commands, std::vector<WPARAM>{ID_SKIN_ABOUT});
+
+    bool destroyed = false;
+    ProbeSkinFrame* f = frame.release();
+    f->deleteOnDestroy = true;
+    f->destroyed = &destroyed;
+    QAccessibleInterface* close = window->child(3);
+    close->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(WaitFor([&] { return destroyed; }));
+}
+
+// The application's children are the windows a user sees: not hidden ones, nor windows of
+// the toolkit's own that no widget shows (the engine's off-screen scene).
+TEST_F(SkinInteractionTest, TheApplicationListsOnlyShownWindows) {
+    frame->m_hWnd->show();
+    QWidget hidden;
+    QWindow offscreen;
+    offscreen.setTitle(QStringLiteral("Offscreen"));
+    offscreen.create();
+    QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->role(), QAccessible::Application);
+    std::vector<QObject*> children;
+    for (int i = 0; i < app->childCount(); ++i)
+        children.push_back(app->child(i)->object());
+    EXPECT_EQ(children, std::vector<QObject*>{frame->m_hWnd});
+    EXPECT_EQ(app->indexOfChild(app->child(0)), 0);
 }
