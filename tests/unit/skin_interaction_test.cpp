@@ -22,6 +22,7 @@
 #include "platform/Menu.h"
 #include "skin/SkinFrameWnd.h"
 #include "skin/SkinImageStore.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 
@@ -73,14 +74,6 @@ public:
 
 LPARAM ScreenParam(CPoint windowPoint) {
     return MAKELPARAM(kLeft + windowPoint.x, kTop + windowPoint.y);
-}
-
-template <typename Done>
-bool WaitFor(Done done, int ms = 3000) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
 }
 
 class SkinInteractionTest : public testing::Test {

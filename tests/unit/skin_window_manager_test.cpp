@@ -24,6 +24,7 @@
 #include "platform/FrameWnd.h"
 #include "skin/SkinFrameWnd.h"
 #include "skin/SkinImageStore.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 
@@ -62,12 +63,10 @@ public:
     }
 };
 
+// The window manager's answers take their time.
 template <typename Done>
 bool WaitFor(Done done, int ms = 5000) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
+    return ::WaitFor(done, ms);
 }
 
 void Xdo(const QStringList& args) {
@@ -124,6 +123,15 @@ protected:
         frame->GetWindowRect(&rc);
         return rc;
     }
+    // With the button held: the pointer to the screen point, nudged there until done()
+    // holds (the window manager takes a drag over a few motions late and misses those).
+    template <typename Done>
+    void HoldAt(QPoint screen, Done done) {
+        for (int i = 0; i < 40 && !done(); ++i) {
+            Xdo({"mousemove", QString::number(screen.x() + i % 2), QString::number(screen.y())});
+            WaitFor(done, 50);
+        }
+    }
 
     MoveCounter counter;
     std::unique_ptr<WmFrame> frame;
@@ -171,7 +179,8 @@ TEST_F(WindowManagerTest, EdgeDragResizesDownToTheSmallestSize) {
     MoveTo(CPoint(start.Width() - 1, 400));
     Xdo({"mousedown", "1"});
     MoveTo(CPoint(start.Width() + 11, 400));
-    Xdo(At(CPoint(start.Width() + 150, 400)));
+    const QPoint right(start.left + start.Width() + 150, start.top + 400);
+    HoldAt(right, [&] { return WindowRect().Width() >= start.Width() + 100; });
     Xdo({"mouseup", "1"});
     ASSERT_TRUE(WaitFor([&] { return WindowRect().Width() >= start.Width() + 100; }))
         << WindowRect().Width();
@@ -180,7 +189,8 @@ TEST_F(WindowManagerTest, EdgeDragResizesDownToTheSmallestSize) {
     MoveTo(CPoint(wide.Width() - 2, wide.Height() - 2));  // the corner pixel is cut off
     Xdo({"mousedown", "1"});
     MoveTo(CPoint(wide.Width() - 14, wide.Height() - 14));
-    Xdo(At(CPoint(-500, -500)));
+    HoldAt(QPoint(std::max(0, wide.left - 500), std::max(0, wide.top - 500)),
+           [&] { return WindowRect().Width() == 951 && WindowRect().Height() == 681; });
     Xdo({"mouseup", "1"});
     ASSERT_TRUE(WaitFor([&] { return WindowRect().Width() == 951; })) << WindowRect().Width();
     EXPECT_TRUE(WaitFor([&] { return WindowRect().Height() == 681; })) << WindowRect().Height();
