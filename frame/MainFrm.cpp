@@ -4,7 +4,9 @@
 
 #include "app/TesseraApp.h"
 #include "browser/SimpleHandler.h"
+#include "browser/Zoom.h"
 #include "frame/StartAddress.h"
+#include "platform/FindBar.h"
 #include "platform/Internet.h"
 #include "platform/System.h"
 #include "res/Resource.h"
@@ -75,8 +77,10 @@ const CaptionButton kAboutButton = {ID_SKIN_ABOUT, u"Button.png", kBaseHitTest,
 CMainFrame::CMainFrame() {
     RegisterCaptionButton(kAboutButton);
     // Read only: the stored look is applied when a look command arrives, not at start.
-    if (CTesseraApp* app = App())
+    if (CTesseraApp* app = App()) {
         app->m_nApplicationLook = static_cast<UINT>(app->GetInt(u"ApplicationLook", 214));
+        m_dStartZoom = ZoomFactorFromPercent(app->GetInt(kZoomSetting, 100));
+    }
 }
 
 CMainFrame::~CMainFrame() {
@@ -119,6 +123,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         return 0;
     g_browserClient = new SimpleHandler();
     g_browserClient->SetPortalOrigin(ToUtf8(PortalOrigin(ReadDeploymentSettings())));
+    g_browserClient->SetMainBrowserZoom(m_dStartZoom);
+    // Find bars are banded like the caption: its stretchable middle.
+    CFindBar::SetBand(m_pBkImage, CRect(kCaptionMetrics.nCaptionEndWidth, 0,
+                                        kCaptionMetrics.nCaptionEndWidth +
+                                            kCaptionMetrics.nCaptionMiddleWidth,
+                                        kCaptionMetrics.nCaptionHeight));
 
     CRect client;
     GetClientRect(&client);
@@ -160,7 +170,22 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
     }
-    return CSkinFrameWnd::OnCommand(wParam, lParam);
+    if (CSkinFrameWnd::OnCommand(wParam, lParam))
+        return TRUE;
+    return HIWORD(wParam) == 0 && OnBrowserCommand(id);
+}
+
+BOOL CMainFrame::OnBrowserCommand(UINT id) {
+    CefRefPtr<CefBrowser> browser = g_browserClient ? g_browserClient->GetMainBrowser() : nullptr;
+    if (!browser || !g_browserClient->ExecuteCommand(browser, id))
+        return FALSE;
+    if (id == ID_VIEW_ZOOM_IN || id == ID_VIEW_ZOOM_OUT || id == ID_VIEW_ZOOM_RESET) {
+        // The main window's zoom is the next start's.
+        const double zoom = ZoomFactorFromLevel(browser->GetHost()->GetZoomLevel());
+        if (CTesseraApp* app = App())
+            app->WriteInt(kZoomSetting, ZoomPercent(zoom));
+    }
+    return TRUE;
 }
 
 void CMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {

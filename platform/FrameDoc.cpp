@@ -14,13 +14,18 @@ struct Accelerator {
     UINT command;
 };
 
+std::map<UINT, std::vector<Accelerator>>& AcceleratorTables() {
+    static std::map<UINT, std::vector<Accelerator>> tables;
+    return tables;
+}
+
 // Turns the keys of an accelerator table into commands for one frame. It watches the
 // frame's widget, so it sees every key that reaches the frame: keys pressed in its
 // children and keys a page in the browser left unhandled.
 class AcceleratorFilter : public QObject {
 public:
-    AcceleratorFilter(CFrameWnd* frame, std::vector<Accelerator> table, QWidget* widget)
-        : QObject(widget), m_frame(frame), m_table(std::move(table)) {
+    AcceleratorFilter(CFrameWnd* frame, UINT nTableId, QWidget* widget)
+        : QObject(widget), m_frame(frame), m_nTableId(nTableId) {
         widget->installEventFilter(this);
     }
 
@@ -28,26 +33,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
-        auto* key = static_cast<QKeyEvent*>(event);
-        QKeySequence pressed(key->keyCombination());
-        for (const Accelerator& accel : m_table) {
-            if (accel.keys == pressed) {
-                m_frame->SendMessage(WM_COMMAND, accel.command, 0);
-                return true;
-            }
-        }
-        return false;
+        UINT command = AfxFindAccelerator(m_nTableId, static_cast<QKeyEvent*>(event));
+        if (command == 0)
+            return false;
+        m_frame->SendMessage(WM_COMMAND, command, 0);
+        return true;
     }
 
 private:
     CFrameWnd* m_frame;
-    std::vector<Accelerator> m_table;
+    UINT m_nTableId;
 };
-
-std::map<UINT, std::vector<Accelerator>>& AcceleratorTables() {
-    static std::map<UINT, std::vector<Accelerator>> tables;
-    return tables;
-}
 
 }  // namespace
 
@@ -59,6 +55,17 @@ void AfxRegisterAccelerator(UINT nTableId, const char* keys, UINT nCommand) {
     AcceleratorTables()[nTableId].push_back({QKeySequence(QString::fromLatin1(keys)), nCommand});
 }
 
+UINT AfxFindAccelerator(UINT nTableId, const QKeyEvent* pKey) {
+    auto table = AcceleratorTables().find(nTableId);
+    if (!pKey || pKey->type() != QEvent::KeyPress || table == AcceleratorTables().end())
+        return 0;
+    const QKeySequence pressed(pKey->keyCombination());
+    for (const Accelerator& accel : table->second)
+        if (accel.keys == pressed)
+            return accel.command;
+    return 0;
+}
+
 BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
                           CCreateContext* pContext) {
     m_nIDHelp = nIDResource;
@@ -68,9 +75,8 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
 
     // The accelerator table of the same resource works wherever the focus is inside the
     // frame, the browser's window included.
-    auto it = AcceleratorTables().find(nIDResource);
-    if (it != AcceleratorTables().end())
-        new AcceleratorFilter(this, it->second, m_hWnd);  // the window's
+    if (AcceleratorTables().count(nIDResource))
+        new AcceleratorFilter(this, nIDResource, m_hWnd);  // the window's
     if (auto* app = dynamic_cast<CWinAppEx*>(AfxGetApp()))
         app->PreLoadState();
     return TRUE;

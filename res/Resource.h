@@ -12,6 +12,15 @@ constexpr UINT IDR_MAINFRAME = 128;
 constexpr UINT IDR_POPUP_EDIT = 119;
 constexpr UINT IDS_EDIT_MENU = 306;
 
+// Commands of the keys every browser window answers (besides ID_FILE_PRINT and
+// ID_EDIT_FIND, the platform's own).
+constexpr UINT ID_VIEW_REFRESH = 32800;
+constexpr UINT ID_VIEW_ZOOM_IN = 32801;
+constexpr UINT ID_VIEW_ZOOM_OUT = 32802;
+constexpr UINT ID_VIEW_ZOOM_RESET = 32803;
+constexpr UINT ID_GO_BACK = 32804;
+constexpr UINT ID_GO_FORWARD = 32805;
+
 // The application's string table.
 const std::map<UINT, CString>& ResourceStrings();
 // Registers the string table and the icon with the platform.

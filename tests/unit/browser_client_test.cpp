@@ -179,13 +179,14 @@ TEST(SimpleHandlerTest, GettersAreTheObjectItselfOrNone) {
     EXPECT_EQ(dynamic_cast<SimpleHandler*>(client->GetDownloadHandler().get()), self);
     EXPECT_EQ(dynamic_cast<SimpleHandler*>(client->GetLifeSpanHandler().get()), self);
     EXPECT_EQ(dynamic_cast<SimpleHandler*>(client->GetLoadHandler().get()), self);
+    EXPECT_EQ(dynamic_cast<SimpleHandler*>(client->GetKeyboardHandler().get()), self);
+    EXPECT_EQ(dynamic_cast<SimpleHandler*>(client->GetFindHandler().get()), self);
     EXPECT_FALSE(client->GetDialogHandler());
     EXPECT_FALSE(client->GetDisplayHandler());
     EXPECT_FALSE(client->GetDragHandler());
     EXPECT_FALSE(client->GetFocusHandler());
     EXPECT_FALSE(client->GetGeolocationHandler());
     EXPECT_FALSE(client->GetJSDialogHandler());
-    EXPECT_FALSE(client->GetKeyboardHandler());
     EXPECT_FALSE(client->GetRenderHandler());
     EXPECT_FALSE(client->GetRequestHandler());
     // Life-span defaults: popups allowed, the runtime closes windows itself.
