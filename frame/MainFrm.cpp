@@ -124,11 +124,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     g_browserClient = new SimpleHandler();
     g_browserClient->SetPortalOrigin(ToUtf8(PortalOrigin(ReadDeploymentSettings())));
     g_browserClient->SetMainBrowserZoom(m_dStartZoom);
-    // Find bars are banded like the caption: its stretchable middle.
-    CFindBar::SetBand(m_pBkImage, CRect(kCaptionMetrics.nCaptionEndWidth, 0,
-                                        kCaptionMetrics.nCaptionEndWidth +
-                                            kCaptionMetrics.nCaptionMiddleWidth,
-                                        kCaptionMetrics.nCaptionHeight));
+    // Find bars hang from the caption in its band: its stretchable middle, below the
+    // caption's top highlight.
+    const CaptionMetrics& m = kCaptionMetrics;
+    CFindBar::SetBand(m_pBkImage, CRect(m.nCaptionEndWidth, 1,
+                                        m.nCaptionEndWidth + m.nCaptionMiddleWidth,
+                                        m.nCaptionHeight));
 
     CRect client;
     GetClientRect(&client);
