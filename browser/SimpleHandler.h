@@ -79,7 +79,8 @@ public:
 
     // Carries out a command of the keys on browser: reload (ID_VIEW_REFRESH), zoom in,
     // out and back to 100 % in Chromium's steps, the find bar (ID_EDIT_FIND), back,
-    // forward, print. False for any other id.
+    // forward, print. False for any other id. On the runtime's UI thread, where the
+    // frame's commands also run over this runtime (the find bars are not locked).
     bool ExecuteCommand(CefRefPtr<CefBrowser> browser, UINT nID);
 
     // The portal's origin (scheme://host[:port]), trusted with permissions; set before

@@ -153,9 +153,9 @@ public:
 class CefKeyboardHandler : public virtual CefBase {
 public:
     // A key pressed in a browser that has a window of its own (a page-opened window, the
-    // developer tools) which its page left unhandled. osEvent is the platform's key event
-    // (for its accelerator tables). True: the handler used the key. A child browser's
-    // unhandled keys go on to its parent window instead.
+    // developer tools) which its page, or the window's own controls, left unused. osEvent
+    // is the platform's key event (for its accelerator tables). True: the handler used the
+    // key. A child browser's unhandled keys go on to its parent window instead.
     virtual bool OnKeyEvent(CefRefPtr<CefBrowser> /*browser*/, CefEventHandle /*osEvent*/) {
         return false;
     }

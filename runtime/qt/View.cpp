@@ -79,7 +79,6 @@ bool UnhandledKeys::event(QEvent* event) {
             event->accept();
             return true;
         case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
             event->accept();
             return true;
         case QEvent::ChildRemoved:
