@@ -23,6 +23,8 @@ const Entry kEnvironment[] = {
     {"TESSERA_PROBE_URL", "address of the connectivity check; built in: " TESSERA_PROBE_URL},
     {"XDG_DATA_HOME", "holds the per-user data folder tessera/; default ~/.local/share"},
     {"XDG_CONFIG_HOME", "holds the settings; default ~/.config"},
+    {"http_proxy, no_proxy",
+     "the proxy of the connectivity check and of the pages (else the desktop's proxy settings)"},
 };
 
 // Files and folders the client reads or makes.
@@ -32,7 +34,9 @@ const Entry kFiles[] = {
     {"debug",
      "a file or folder of this name beside the local pages adds \"Show DevTools\" "
      "to the page's context menu"},
-    {"cache/", "the engine's storage (cookies, local storage), beside the local pages"},
+    {"cache/",
+     "the engine's storage (cookies, local storage), beside the local pages; one client at a "
+     "time uses it: a second start brings the first client's window to the front and exits"},
     {"$XDG_DATA_HOME/tessera/",
      "where the client works when started in a folder that holds neither local page (a start "
      "from the menu, from the home folder); made on first use with a copy of the sample pages"},

@@ -56,8 +56,13 @@ class Display:
         self.env.pop("QT_QPA_PLATFORM", None)
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_until(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).returncode == 0
-                   and "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout)
+        # The window manager is ready once it has announced itself and published the work
+        # area (openbox sets the second a moment after the first).
+        ready = wait_until(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout
+                           and "=" in self.run(["xprop", "-root", "_NET_WORKAREA"]).stdout, timeout=30)
+        if not ready:
+            self.__exit__()
+            raise RuntimeError("openbox did not start on " + self.name)
         return self
 
     def __exit__(self, *exc):
@@ -116,13 +121,18 @@ class Server:
                     self.end_headers()
                     return
                 status, headers, body = route(self.path) if callable(route) else route
+                # A body that is not bytes is a stream of chunks (its route gives the length).
+                streamed = not isinstance(body, (bytes, bytearray))
                 self.send_response(status)
                 for k, v in headers.items():
                     self.send_header(k, v)
-                self.send_header("Content-Length", str(len(body)))
+                if not streamed:
+                    self.send_header("Content-Length", str(len(body)))
                 self.send_header("Cache-Control", "no-store")
                 self.end_headers()
-                self.wfile.write(body)
+                for chunk in (body if streamed else [body]):
+                    self.wfile.write(chunk)
+                    self.wfile.flush()
 
             def log_message(self, *args):
                 pass

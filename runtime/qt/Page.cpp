@@ -36,6 +36,7 @@ Page::Page(QWebEngineProfile* profile, BrowserImpl* browser)
     : QWebEnginePage(profile), m_browser(browser) {
     setBackgroundColor(State().background);
     connect(this, &QWebEnginePage::loadingChanged, this, &Page::OnLoadingChanged);
+    connect(this, &QWebEnginePage::loadStarted, this, [this] { m_dialogPolicy.NewDocument(); });
     connect(this, &QWebEnginePage::urlChanged, this, &Page::OnUrlChanged);
     connect(this, &QWebEnginePage::titleChanged, this, &Page::OnTitleChanged);
     connect(this, &QWebEnginePage::renderProcessTerminated, this, &Page::OnRenderProcessTerminated);

@@ -5,7 +5,9 @@
 
 #include <QWebEnginePage>
 
+#include "runtime/PageDialogPolicy.h"
 #include "runtime/qt/Browser.h"
+#include "runtime/qt/JsDialogs.h"
 
 class QWebEngineFindTextResult;
 class QWebEngineLoadingInfo;
@@ -34,6 +36,11 @@ protected:
     // Console messages stay in the page: they may carry addresses and what users typed.
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
                                   const QString&) override {}
+    // The page's own dialogs (JsDialogs.cpp).
+    void javaScriptAlert(const QUrl& origin, const QString& message) override;
+    bool javaScriptConfirm(const QUrl& origin, const QString& message) override;
+    bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString& defaultText,
+                          QString* result) override;
 
 private:
     void OnLoadingChanged(const QWebEngineLoadingInfo& info);
@@ -49,8 +56,13 @@ private:
     }
     void OnNewWindowRequested(QWebEngineNewWindowRequest& request);
 
+    // Shows one of the page's dialogs; whether it was accepted, *text the prompt's answer.
+    bool RunDialog(PageDialogKind kind, const QUrl& origin, const QString& message,
+                   const QString& defaultText, QString* text);
+
     BrowserImpl* m_browser;  // outlives the page
     bool m_fullScreen = false;
+    PageDialogPolicy m_dialogPolicy;  // of the document shown
 };
 
 }  // namespace cefqt

@@ -5,7 +5,9 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 
+#include "platform/ModalLoop.h"
 #include "runtime/qt/Browser.h"
 #include "runtime/qt/ContextMenu.h"
 
@@ -57,6 +59,17 @@ void View::keyPressEvent(QKeyEvent* event) {
 }
 
 void View::closeEvent(QCloseEvent* event) {
+    if (isWindow() && AfxInModalLoop()) {
+        // Gone now, the window would be freed under a modal loop (its page's dialog, a
+        // save dialog over it): the loops end first, then the window closes.
+        event->ignore();
+        QPointer<View> self(this);
+        AfxEndModalLoops([self] {
+            if (self)
+                self->close();
+        });
+        return;
+    }
     // A top-level browser window: the client may take the closing over.
     CefRefPtr<CefClient> client = m_browser->client();
     CefRefPtr<CefLifeSpanHandler> handler = client ? client->GetLifeSpanHandler() : nullptr;

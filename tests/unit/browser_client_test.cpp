@@ -1,6 +1,8 @@
 // The browser client against the fake runtime: life span, handler getters, the error
 // page, the context menu, downloads and the keys of windows of their own.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <filesystem>
 
 #include "browser/SimpleHandler.h"
 #include "browser/Zoom.h"
@@ -323,6 +326,16 @@ TEST_F(ContextMenuTest, MarkerAsFileOrFolderAddsTheToolsEntry) {
     QFile other(m_dir.filePath(QStringLiteral("debug.txt")));
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     EXPECT_FALSE(DebugMarkerExists());
+}
+
+TEST_F(ContextMenuTest, MarkerIsFoundInAWorkingDirectoryWhoseNameIsNotUtf8) {
+    const std::string latin1 = m_dir.path().toStdString() + "/caf\xe9";
+    ASSERT_EQ(::mkdir(latin1.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir((latin1 + "/debug").c_str(), 0700), 0);
+    ASSERT_EQ(::chdir(latin1.c_str()), 0);
+    EXPECT_EQ(MenuFor(CM_TYPEFLAG_PAGE), kDebugMenu);
+    ASSERT_EQ(::chdir(m_dir.path().toLocal8Bit().constData()), 0);
+    std::filesystem::remove_all(latin1);  // the toolkit cannot spell it to clean up
 }
 
 TEST_F(ContextMenuTest, PageOrFrameFlagReplacesTheRuntimeMenuWhateverElseTheTargetIs) {

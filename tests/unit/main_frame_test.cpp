@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSettings>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
@@ -28,6 +27,7 @@
 #include "res/Resource.h"
 #include "tests/fake/FakeBrowser.h"
 #include "tests/fake/FakeRuntime.h"
+#include "tests/support/ThreadedHttpStub.h"
 
 namespace {
 
@@ -51,9 +51,7 @@ protected:
         m_previousDir = QDir::currentPath();
         ASSERT_TRUE(m_dir.isValid());
         QDir::setCurrent(m_dir.path());
-        ASSERT_TRUE(m_probe.listen(QHostAddress::LocalHost, 0));
-        setenv("TESSERA_PROBE_URL",
-               ("http://127.0.0.1:" + std::to_string(m_probe.serverPort()) + "/").c_str(), 1);
+        setenv("TESSERA_PROBE_URL", m_probe.Url("/").c_str(), 1);
     }
     void TearDown() override {
         if (m_app && m_app->m_pMainWnd)
@@ -105,7 +103,7 @@ protected:
     std::vector<std::string> m_args;
     QTemporaryDir m_dir;
     QString m_previousDir;
-    QTcpServer m_probe;
+    ThreadedHttpStub m_probe{200};
     QPointer<QWidget> m_browserWidget;
 };
 
@@ -143,7 +141,7 @@ TEST_F(MainFrameTest, StartAddressFollowsCommandLineAndProbe) {
     EXPECT_EQ(portal.query(QUrl::FullyEncoded), "user=alice&pw=s3cr%26t");
     m_app->m_pMainWnd->DestroyWindow();
 
-    m_probe.close();  // nothing answers the probe now
+    m_probe.Close();  // nothing answers the probe now
     fake::State().Reset();
     g_browserClient = nullptr;
     Start();
