@@ -139,8 +139,7 @@ bool SimpleHandler::ExecuteCommand(CefRefPtr<CefBrowser> browser, UINT nID) {
     }
 }
 
-void SimpleHandler::OnFindResult(CefRefPtr<CefBrowser> browser, int count,
-                                 int activeMatchOrdinal) {
+void SimpleHandler::OnFindResult(CefRefPtr<CefBrowser> browser, int count, int activeMatchOrdinal) {
     auto it = m_findInPage.find(browser->GetIdentifier());
     if (it != m_findInPage.end())
         it->second->OnFindResult(count, activeMatchOrdinal);

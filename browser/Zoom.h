@@ -5,8 +5,9 @@
 #include <array>
 
 // The zoom factors Ctrl+plus and Ctrl+minus step through, smallest first.
-inline constexpr std::array<double, 17> kZoomSteps = {
-    0.25, 1.0 / 3, 0.5, 2.0 / 3, 0.75, 0.8, 0.9, 1.0, 1.1, 1.25, 1.5, 1.75, 2.0, 2.5, 3.0, 4.0, 5.0};
+inline constexpr std::array<double, 17> kZoomSteps = {0.25, 1.0 / 3, 0.5, 2.0 / 3, 0.75, 0.8,
+                                                      0.9,  1.0,     1.1, 1.25,    1.5,  1.75,
+                                                      2.0,  2.5,     3.0, 4.0,     5.0};
 
 // The step after factor towards larger (direction > 0) or smaller pages (direction < 0);
 // factor itself at either end. A factor between steps goes to the neighbouring step.

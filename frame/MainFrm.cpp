@@ -127,9 +127,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     // Find bars hang from the caption in its band: its stretchable middle, below the
     // caption's top highlight.
     const CaptionMetrics& m = kCaptionMetrics;
-    CFindBar::SetBand(m_pBkImage, CRect(m.nCaptionEndWidth, 1,
-                                        m.nCaptionEndWidth + m.nCaptionMiddleWidth,
-                                        m.nCaptionHeight));
+    CFindBar::SetBand(
+        m_pBkImage,
+        CRect(m.nCaptionEndWidth, 1, m.nCaptionEndWidth + m.nCaptionMiddleWidth, m.nCaptionHeight));
 
     CRect client;
     GetClientRect(&client);

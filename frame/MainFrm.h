@@ -65,6 +65,6 @@ public:
     BOOL OnBrowserCommand(UINT id);
 
 private:
-    CRect m_rcFirstRestore;  // where the first restore puts a window made to fit the screen
+    CRect m_rcFirstRestore;     // where the first restore puts a window made to fit the screen
     double m_dStartZoom = 1.0;  // the main browser's zoom factor at start, from the settings
 };

@@ -64,12 +64,12 @@ protected:
         const QPointF c = QRectF(rect()).center();
         switch (m_glyph) {
             case Glyph::Up:
-                p.drawPolyline(QPolygonF({c + QPointF(-5, 2.5), c + QPointF(0, -2.5),
-                                          c + QPointF(5, 2.5)}));
+                p.drawPolyline(
+                    QPolygonF({c + QPointF(-5, 2.5), c + QPointF(0, -2.5), c + QPointF(5, 2.5)}));
                 break;
             case Glyph::Down:
-                p.drawPolyline(QPolygonF({c + QPointF(-5, -2.5), c + QPointF(0, 2.5),
-                                          c + QPointF(5, -2.5)}));
+                p.drawPolyline(
+                    QPolygonF({c + QPointF(-5, -2.5), c + QPointF(0, 2.5), c + QPointF(5, -2.5)}));
                 break;
             case Glyph::Close:
                 p.drawLine(c + QPointF(-4.5, -4.5), c + QPointF(4.5, 4.5));
@@ -107,7 +107,8 @@ public:
         m_count->setObjectName(QLatin1String(CFindBar::kCountName));
         m_count->setAccessibleName(QStringLiteral("Matches"));
         m_count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m_count->setMinimumWidth(m_count->fontMetrics().horizontalAdvance(QStringLiteral("000/000")));
+        m_count->setMinimumWidth(
+            m_count->fontMetrics().horizontalAdvance(QStringLiteral("000/000")));
         m_count->setStyleSheet(QStringLiteral("color: #aeb4bd;"));
 
         auto* previous = new GlyphButton(Glyph::Up, CFindBar::kPreviousName,
@@ -263,7 +264,7 @@ void CFindBar::SetBand(const Drawing::Image* pImage, const CRect& rcCell) {
         return;
     }
     const qreal ratio = image->devicePixelRatio();
-    TheBand() = image->copy(QRectF(rcCell.left * ratio, rcCell.top * ratio,
-                                   rcCell.Width() * ratio, rcCell.Height() * ratio)
+    TheBand() = image->copy(QRectF(rcCell.left * ratio, rcCell.top * ratio, rcCell.Width() * ratio,
+                                   rcCell.Height() * ratio)
                                 .toRect());
 }

@@ -56,8 +56,7 @@ public:
     // Finds searchText in the page and highlights every match; the client's find handler
     // hears the count. findNext steps from the active match to the next (forward) or the
     // previous one; otherwise the search starts again from the top of the page.
-    virtual void Find(const CefString& searchText, bool forward, bool matchCase,
-                      bool findNext) = 0;
+    virtual void Find(const CefString& searchText, bool forward, bool matchCase, bool findNext) = 0;
     // Ends the search and takes its highlight away.
     virtual void StopFinding(bool clearSelection) = 0;
 };

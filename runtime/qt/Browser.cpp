@@ -75,9 +75,9 @@ CefRefPtr<BrowserImpl> BrowserImpl::Create(const CefWindowInfo& windowInfo,
     bool child = (windowInfo.style & WS_CHILD) && windowInfo.parent_window != nullptr;
     // A child lives in its parent's client area (a frame's inside of its own band); a
     // window of its own gets a hidden parent that takes the keys its page leaves.
-    auto* view = new View(browser.get(),
-                          child ? AfxChildHost(windowInfo.parent_window)
-                                : new UnhandledKeys(browser.get(), windowInfo.parent_window));
+    auto* view =
+        new View(browser.get(), child ? AfxChildHost(windowInfo.parent_window)
+                                      : new UnhandledKeys(browser.get(), windowInfo.parent_window));
     browser->m_view = view;
     view->setPage(browser->m_page);
     if (child) {
@@ -166,8 +166,7 @@ void BrowserImpl::SetZoomLevel(double zoomLevel) {
         m_page->setZoomFactor(std::pow(1.2, zoomLevel));
 }
 
-void BrowserImpl::Find(const CefString& searchText, bool forward, bool matchCase,
-                       bool findNext) {
+void BrowserImpl::Find(const CefString& searchText, bool forward, bool matchCase, bool findNext) {
     if (!m_page)
         return;
     QString text = ToQString(searchText.ToString16());

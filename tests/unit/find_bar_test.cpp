@@ -33,7 +33,8 @@ public:
     int closed = 0;
 };
 
-void Press(QWidget* target, int key, Qt::KeyboardModifiers modifiers = {}, const QString& text = {}) {
+void Press(QWidget* target, int key, Qt::KeyboardModifiers modifiers = {},
+           const QString& text = {}) {
     QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
     QApplication::sendEvent(target, &press);
 }
@@ -108,9 +109,9 @@ TEST_F(FindBarTest, TypingFindsEnterStepsEscapeCloses) {
     Press(field, Qt::Key_Backspace);
     Press(field, Qt::Key_Backspace);
     const std::vector<Request> expected = {
-        {u"c", true, false},   {u"ca", true, false}, {u"ca", true, true}, {u"ca", true, true},
-        {u"ca", false, true},  {u"ca", true, true},  {u"ca", false, true}, {u"c", true, false},
-        {u"", true, false},
+        {u"c", true, false},  {u"ca", true, false}, {u"ca", true, true},
+        {u"ca", true, true},  {u"ca", false, true}, {u"ca", true, true},
+        {u"ca", false, true}, {u"c", true, false},  {u"", true, false},
     };
     EXPECT_EQ(m_owner.requests, expected);
     EXPECT_EQ(m_owner.closed, 0);

@@ -392,8 +392,13 @@ TEST_F(MainFrameTest, ZoomKeysStepAndTheNextStartKeepsTheZoom) {
 }
 
 TEST_F(MainFrameTest, AStoredZoomThatIsNoStepStartsAtAHundred) {
-    const QVariant rows[] = {QVariant(33), QVariant(500), QVariant(37), QVariant(0),
-                             QVariant(-110), QVariant(100000), QVariant(QStringLiteral("big")),
+    const QVariant rows[] = {QVariant(33),
+                             QVariant(500),
+                             QVariant(37),
+                             QVariant(0),
+                             QVariant(-110),
+                             QVariant(100000),
+                             QVariant(QStringLiteral("big")),
                              QVariant(QStringLiteral("1.5"))};
     const int expected[] = {33, 500, 100, 100, 100, 100, 100, 100};
     for (size_t i = 0; i < std::size(rows); ++i) {
@@ -431,10 +436,9 @@ TEST_F(MainFrameTest, CtrlFOpensAFindBarThatFindsThroughTheBrowser) {
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier);
     QApplication::sendEvent(field, &enter);
     using Find = fake::FakeHost::FindRequest;
-    EXPECT_EQ(browser->host->findRequests,
-              (std::vector<Find>{{"c", true, false, false},
-                                 {"ca", true, false, false},
-                                 {"ca", false, false, true}}));
+    EXPECT_EQ(browser->host->findRequests, (std::vector<Find>{{"c", true, false, false},
+                                                              {"ca", true, false, false},
+                                                              {"ca", false, false, true}}));
     g_browserClient->OnFindResult(browser.get(), 17, 3);
     EXPECT_EQ(count->text(), QStringLiteral("3/17"));
 
