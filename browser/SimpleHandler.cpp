@@ -55,7 +55,8 @@ void SimpleHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
             m_mainBrowserId = browser->GetIdentifier();
         }
         // The main window's zoom of the last run.
-        browser->GetHost()->SetZoomLevel(ZoomLevelFromFactor(m_mainBrowserZoom));
+        if (m_mainBrowserZoom != 1.0)
+            browser->GetHost()->SetZoomLevel(ZoomLevelFromFactor(m_mainBrowserZoom));
     } else if (browser->IsPopup()) {
         m_popupBrowsers.push_back(browser);
         // Focused once this call has returned.
