@@ -21,6 +21,9 @@ const Entry kEnvironment[] = {
     {"TESSERA_PORTAL_SCHEME",
      "scheme of the portal and about addresses; built in: " TESSERA_PORTAL_SCHEME},
     {"TESSERA_PROBE_URL", "address of the connectivity check; built in: " TESSERA_PROBE_URL},
+    {"TESSERA_RENDERING",
+     "auto (the default: the software path where OpenGL is a software rasterizer or there is "
+     "no GPU, else the GPU path), software or gpu"},
     {"XDG_DATA_HOME", "holds the per-user data folder tessera/; default ~/.local/share"},
     {"XDG_CONFIG_HOME", "holds the settings; default ~/.config"},
     {"http_proxy, no_proxy",

@@ -188,3 +188,35 @@ def alive(pids):
         except OSError:
             pass
     return out
+
+
+def pss_kib(pids):
+    """The proportional set size of the processes together, in KiB."""
+    total = 0
+    for pid in pids:
+        try:
+            with open("/proc/%d/smaps_rollup" % pid) as f:
+                for line in f:
+                    if line.startswith("Pss:"):
+                        total += int(line.split()[1])
+        except OSError:
+            pass
+    return total
+
+
+def stop_tree(proc, timeout=15.0):
+    """Ends a program started for a measurement and every helper it started: SIGTERM, then
+    SIGKILL past the deadline; helpers still there after that are killed by their ids."""
+    helpers = descendants(proc.pid)
+    proc.terminate()
+    try:
+        proc.wait(timeout)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+    wait_until(lambda: not alive(helpers), 10)
+    for pid in alive(helpers):
+        try:
+            os.kill(pid, 9)
+        except OSError:
+            pass

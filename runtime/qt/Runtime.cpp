@@ -21,6 +21,7 @@
 #include "runtime/qt/Downloads.h"
 #include "runtime/qt/Notifications.h"
 #include "runtime/qt/PageBridge.h"
+#include "runtime/qt/Rendering.h"
 #include "runtime/qt/RuntimeState.h"
 
 namespace cefqt {
@@ -100,6 +101,8 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
     RuntimeState& state = State();
     if (state.initialized)
         return false;
+    // Before the engine reads its switches and before the first view.
+    ApplyRendering();
 
     // The settings record, field by field. Applied: cache_path (the profile's storage and
     // cache), locale (the engine's language and Accept-Language), background_color (every
