@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 PREFIX ?= /usr/local
 
-.PHONY: run test build deps bench deb install uninstall clean
+.PHONY: run test build deps bench fuzz deb install uninstall clean
 
 deps:
 	@scripts/deps.sh
@@ -21,6 +21,10 @@ test: deps
 bench: build
 	bench/run.sh $(BUILD)
 
+# Every fuzz target for FUZZ_SECONDS (default 300) each.
+fuzz: deps
+	scripts/fuzz.sh $(FUZZ_SECONDS)
+
 # $(BUILD)/tessera_<version>_<arch>.deb
 deb: build
 	cd $(BUILD) && cpack -G DEB
@@ -36,4 +40,4 @@ uninstall:
 	scripts/uninstall.sh $(BUILD)/installed_files.txt
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-fuzz

@@ -3,12 +3,15 @@
 #include "app/Folders.h"
 #include "app/RuntimeSettings.h"
 #include "browser/SimpleApp.h"
+#include "platform/FolderLock.h"
 #include "platform/System.h"
 #include "platform/Wnd.h"
 #include "res/Resource.h"
 #include "skin/SkinImageStore.h"
 
 CTesseraApp::CTesseraApp() : CWinAppEx(TRUE) {}
+
+CTesseraApp::~CTesseraApp() = default;
 
 BOOL CTesseraApp::InitApplication() {
     // The command line may carry a password: it leaves the argument memory at once, so the
@@ -50,6 +53,8 @@ BOOL CTesseraApp::InitInstance() {
 
     CefSettings settings;
     FillRuntimeSettings(settings, GetSystemDefaultLangID());
+    if (!ClaimStorageFolder(settings.cache_path.ToString16()))
+        return FALSE;
     CefInitialize(mainArgs, settings, app, nullptr);
 
     return InitMainWindow();
@@ -66,5 +71,7 @@ void CTesseraApp::OnTerminateSignal() {
 
 int CTesseraApp::ExitInstance() {
     CSkinImageStore::DestroyInstance();
+    // The engine has written out its storage by now (it stops with the main window).
+    m_storageLock.reset();
     return CWinAppEx::ExitInstance();
 }

@@ -1,14 +1,18 @@
 // The application object: start-up of every process, the runtime entry, exit.
 #pragma once
 
+#include <memory>
+
 #include "platform/WinApp.h"
 #include "runtime/cef_app.h"
 
+class CFolderLock;
 class SimpleApp;
 
 class CTesseraApp : public CWinAppEx {
 public:
     CTesseraApp();
+    ~CTesseraApp() override;
 
     BOOL InitApplication() override;
     BOOL InitInstance() override;
@@ -24,6 +28,16 @@ public:
 protected:
     // Creates the main window once the runtime runs; returns InitInstance's result.
     virtual BOOL InitMainWindow();
+
+    // One client per storage folder. True when this process may go on: it holds the
+    // folder now (or no lock can be kept there). False when another client holds it: that
+    // client has been asked to come to the front, and this start ends.
+    BOOL ClaimStorageFolder(const CString& cachePath);
+    // Brings the main window to the front, back from minimized, as a second start asks.
+    void ActivateMainWindow();
+
+private:
+    std::unique_ptr<CFolderLock> m_storageLock;
 };
 
 extern CTesseraApp theApp;

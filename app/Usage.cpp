@@ -21,8 +21,13 @@ const Entry kEnvironment[] = {
     {"TESSERA_PORTAL_SCHEME",
      "scheme of the portal and about addresses; built in: " TESSERA_PORTAL_SCHEME},
     {"TESSERA_PROBE_URL", "address of the connectivity check; built in: " TESSERA_PROBE_URL},
+    {"TESSERA_RENDERING",
+     "auto (the default: the software path where OpenGL is a software rasterizer or there is "
+     "no GPU, else the GPU path), software or gpu"},
     {"XDG_DATA_HOME", "holds the per-user data folder tessera/; default ~/.local/share"},
     {"XDG_CONFIG_HOME", "holds the settings; default ~/.config"},
+    {"http_proxy, no_proxy",
+     "the proxy of the connectivity check and of the pages (else the desktop's proxy settings)"},
 };
 
 // Files and folders the client reads or makes.
@@ -32,7 +37,9 @@ const Entry kFiles[] = {
     {"debug",
      "a file or folder of this name beside the local pages adds \"Show DevTools\" "
      "to the page's context menu"},
-    {"cache/", "the engine's storage (cookies, local storage), beside the local pages"},
+    {"cache/",
+     "the engine's storage (cookies, local storage), beside the local pages; one client at a "
+     "time uses it: a second start brings the first client's window to the front and exits"},
     {"$XDG_DATA_HOME/tessera/",
      "where the client works when started in a folder that holds neither local page (a start "
      "from the menu, from the home folder); made on first use with a copy of the sample pages"},
@@ -40,7 +47,7 @@ const Entry kFiles[] = {
      "the installed skin (Skins/Default/) and sample pages (pages/); a Skins/Default/ folder "
      "beside the executable comes first"},
     {"$XDG_CONFIG_HOME/Local AppWizard-Generated Applications/ORVANE.conf",
-     "the settings (the application look)"},
+     "the settings (the application look, the main window's page zoom)"},
 };
 
 constexpr size_t kTextColumn = 26;

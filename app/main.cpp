@@ -8,6 +8,7 @@
 #include "platform/Shell.h"
 #include "platform/System.h"
 #include "platform/WinApp.h"
+#include "runtime/qt/Rendering.h"
 
 CTesseraApp theApp;
 
@@ -41,5 +42,7 @@ int main(int argc, char** argv) {
     // Before anything reads the current directory.
     if (!subProcess)
         ReportFolderWarning(EnterWorkingFolder(GetModuleDirectory()));
+    // What the rendering path needs settled before the toolkit starts.
+    cefqt::ChooseRenderingBeforeToolkit();
     return AfxWinMain(argc, argv);
 }

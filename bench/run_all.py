@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Every benchmark side by side in one table: start-up and memory of the client (probe
 answering and probe closed), the bare engine floor and a full browser in app mode; the
-non-client paint beside the band-blit floor; mouse moves and size changes of the frame."""
+non-client paint beside the band-blit floor; mouse moves and size changes of the frame;
+camera playback in grids of 1, 4 and 9 tiles beside the bare engine and the full browser."""
 
 import argparse
 import json
@@ -55,10 +56,15 @@ def main():
     ap.add_argument("--build", default="build")
     ap.add_argument("--runs", type=int, default=7)
     ap.add_argument("--repetitions", type=int, default=5)
+    ap.add_argument("--playback-runs", type=int, default=3)
+    ap.add_argument("--quick", action="store_true", help="fewer, shorter runs, for iteration")
     args = ap.parse_args()
+    if args.quick:
+        args.runs, args.repetitions = 3, 2
     build = os.path.abspath(args.build)
 
     browser = ensure_chromium()
+    load_before = os.getloadavg()[0]
     figures = tempfile.mktemp(suffix=".json")
     startup = [sys.executable, os.path.join(HERE, "startup.py"), "--build", build, "--runs", str(args.runs),
                "--probe-closed", "--json", figures] + (["--browser"] if browser else [])
@@ -71,11 +77,16 @@ def main():
     os.unlink(figures)
     paint, context = google_benchmark(os.path.join(build, "bench", "skin_paint"), args.repetitions)
     moves, _ = google_benchmark(os.path.join(build, "bench", "skin_interaction"), args.repetitions)
+    playback = [sys.executable, os.path.join(HERE, "playback.py"), "--build", build,
+                "--runs", str(args.playback_runs)] + (["--quick"] if args.quick else []) + \
+        ([] if browser else ["--no-browser"])
+    playback_table = subprocess.run(playback, check=True, stdout=subprocess.PIPE, text=True, env=env).stdout
 
     cpu = context.get("mhz_per_cpu", 0)
-    print("Machine: %s, %d CPUs at %d MHz, %s; Xvfb 1920x1080 with openbox; %d start-up runs each, alternating."
+    print("Machine: %s, %d CPUs at %d MHz, %s; Xvfb 1920x1080 with openbox; %d start-up runs each, alternating; "
+          "load average (1 min) %.1f at the start, %.1f at the end."
           % (platform.platform(), context.get("num_cpus", os.cpu_count()), cpu, platform.python_version() and
-             "Qt WebEngine 6.4 (Debian 12)", args.runs))
+             "Qt WebEngine 6.4 (Debian 12)", args.runs, load_before, os.getloadavg()[0]))
     print()
     print("| figure | median | min | max | unit |")
     print("|---|---|---|---|---|")
@@ -124,6 +135,10 @@ def main():
     print("|---|---|---|")
     for name, value, goal in goals:
         print("| %s | %.2f | <= %.2f %s |" % (name, value, goal, "met" if value <= goal else "missed"))
+    print()
+    print("Camera playback (bench/playback.py):")
+    print()
+    print(playback_table, end="")
     return 0
 
 

@@ -12,25 +12,12 @@ import sys
 import tempfile
 import time
 
-from testbed import Display, Server, alive, closed_port, descendants, wait_until  # scripts/, on PYTHONPATH
+from testbed import Display, Server, alive, closed_port, descendants, pss_kib, stop_tree, wait_until  # scripts/, on PYTHONPATH
 
 PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>bench</title></head>
 <body><h1>Cameras</h1><p>A small local page.</p>
 <script>addEventListener('load', function () {
   fetch('%s/loaded?' + Date.now(), {mode: 'no-cors'}); });</script></body></html>"""
-
-
-def pss_kib(pids):
-    total = 0
-    for pid in pids:
-        try:
-            with open("/proc/%d/smaps_rollup" % pid) as f:
-                for line in f:
-                    if line.startswith("Pss:"):
-                        total += int(line.split()[1])
-        except OSError:
-            pass
-    return total
 
 
 def one_run(display, server, argv, cwd, env, settle):
@@ -44,14 +31,7 @@ def one_run(display, server, argv, cwd, env, settle):
         time.sleep(settle)  # memory is read a fixed time after the load event
         pids = {proc.pid} | descendants(proc.pid)
         result = (elapsed, pss_kib(alive(pids)) / 1024.0, len(alive(pids)))
-    helpers = descendants(proc.pid)
-    proc.terminate()
-    try:
-        proc.wait(15)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
-    wait_until(lambda: not alive(helpers), 10)
+    stop_tree(proc)
     return result
 
 

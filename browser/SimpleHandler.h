@@ -1,13 +1,18 @@
 // The browser client of the process: one object serves every browser. It keeps the main
 // browser and the open popups, shows its own page for failed loads, replaces the context
-// menu with its own, lets every download go through the save dialog, and answers the
-// permission requests of pages.
+// menu with its own, lets every download go through the save dialog, answers the
+// permission requests of pages, and carries out the commands of the keys in every browser
+// window (reload, zoom, find, back and forward).
 #pragma once
 
 #include <list>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "runtime/cef_client.h"
+
+class FindInPage;
 
 // Command ids of the client's context menu.
 enum ClientMenuCommand { kCommandRefresh = 0, kCommandShowDevTools = 1 };
@@ -18,7 +23,9 @@ class SimpleHandler : public CefClient,
                       public CefDownloadHandler,
                       public CefLifeSpanHandler,
                       public CefLoadHandler,
-                      public CefPermissionHandler {
+                      public CefPermissionHandler,
+                      public CefKeyboardHandler,
+                      public CefFindHandler {
 public:
     SimpleHandler();
     ~SimpleHandler() override;
@@ -30,6 +37,8 @@ public:
     CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
     CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
     CefRefPtr<CefPermissionHandler> GetPermissionHandler() override { return this; }
+    CefRefPtr<CefKeyboardHandler> GetKeyboardHandler() override { return this; }
+    CefRefPtr<CefFindHandler> GetFindHandler() override { return this; }
 
     // CefContextMenuHandler
     void OnBeforeContextMenu(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
@@ -66,9 +75,24 @@ public:
                                 const CefString& requestingOrigin, uint32_t requestedPermissions,
                                 CefRefPtr<CefPermissionPromptCallback> callback) override;
 
+    // CefKeyboardHandler: a window of its own answers the keys of the main window's
+    // accelerator table, as the main window does.
+    bool OnKeyEvent(CefRefPtr<CefBrowser> browser, CefEventHandle osEvent) override;
+
+    // CefFindHandler: the count shows in the browser's find bar.
+    void OnFindResult(CefRefPtr<CefBrowser> browser, int count, int activeMatchOrdinal) override;
+
+    // Carries out a command of the keys on browser: reload (ID_VIEW_REFRESH), zoom in,
+    // out and back to 100 % in Chromium's steps, the find bar (ID_EDIT_FIND), back,
+    // forward, print. False for any other id. On the runtime's UI thread, where the
+    // frame's commands also run over this runtime (the find bars are not locked).
+    bool ExecuteCommand(CefRefPtr<CefBrowser> browser, UINT nID);
+
     // The portal's origin (scheme://host[:port]), trusted with permissions; set before
     // the first browser is requested.
     void SetPortalOrigin(const std::string& origin) { m_portalOrigin = origin; }
+    // The zoom factor the main browser starts with; set before it is requested.
+    void SetMainBrowserZoom(double factor) { m_mainBrowserZoom = factor; }
 
     // The main browser; empty before it exists and after it has closed. Any thread.
     CefRefPtr<CefBrowser> GetMainBrowser();
@@ -86,6 +110,9 @@ private:
     CefLock m_lock;
     CefRefPtr<CefBrowser> m_mainBrowser;
     std::string m_portalOrigin;
+    double m_mainBrowserZoom = 1.0;
+    // The find bars opened so far, by browser identifier; each goes with its browser.
+    std::map<int, std::unique_ptr<FindInPage>> m_findInPage;
     IMPLEMENT_REFCOUNTING(SimpleHandler);
 };
 

@@ -4,7 +4,9 @@
 
 #include "app/TesseraApp.h"
 #include "browser/SimpleHandler.h"
+#include "browser/Zoom.h"
 #include "frame/StartAddress.h"
+#include "platform/FindBar.h"
 #include "platform/Internet.h"
 #include "platform/Monitor.h"
 #include "platform/System.h"
@@ -77,8 +79,10 @@ const CaptionButton kAboutButton = {
 CMainFrame::CMainFrame() {
     RegisterCaptionButton(kAboutButton);
     // Read only: the stored look is applied when a look command arrives, not at start.
-    if (CTesseraApp* app = App())
+    if (CTesseraApp* app = App()) {
         app->m_nApplicationLook = static_cast<UINT>(app->GetInt(u"ApplicationLook", 214));
+        m_dStartZoom = ZoomFactorFromPercent(app->GetInt(kZoomSetting, 100));
+    }
 }
 
 CMainFrame::~CMainFrame() {
@@ -124,6 +128,13 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         return 0;
     g_browserClient = new SimpleHandler();
     g_browserClient->SetPortalOrigin(ToUtf8(PortalOrigin(ReadDeploymentSettings())));
+    g_browserClient->SetMainBrowserZoom(m_dStartZoom);
+    // Find bars hang from the caption in its band: its stretchable middle, below the
+    // caption's top highlight.
+    const CaptionMetrics& m = kCaptionMetrics;
+    CFindBar::SetBand(
+        m_pBkImage,
+        CRect(m.nCaptionEndWidth, 1, m.nCaptionEndWidth + m.nCaptionMiddleWidth, m.nCaptionHeight));
 
     CRect client;
     GetClientRect(&client);
@@ -178,7 +189,22 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
     }
-    return CSkinFrameWnd::OnCommand(wParam, lParam);
+    if (CSkinFrameWnd::OnCommand(wParam, lParam))
+        return TRUE;
+    return HIWORD(wParam) == 0 && OnBrowserCommand(id);
+}
+
+BOOL CMainFrame::OnBrowserCommand(UINT id) {
+    CefRefPtr<CefBrowser> browser = g_browserClient ? g_browserClient->GetMainBrowser() : nullptr;
+    if (!browser || !g_browserClient->ExecuteCommand(browser, id))
+        return FALSE;
+    if (id == ID_VIEW_ZOOM_IN || id == ID_VIEW_ZOOM_OUT || id == ID_VIEW_ZOOM_RESET) {
+        // The main window's zoom is the next start's.
+        const double zoom = ZoomFactorFromLevel(browser->GetHost()->GetZoomLevel());
+        if (CTesseraApp* app = App())
+            app->WriteInt(kZoomSetting, ZoomPercent(zoom));
+    }
+    return TRUE;
 }
 
 void CMainFrame::OnUpdateCommand(CCmdUI* pCmdUI) {

@@ -28,6 +28,9 @@ struct ApplicationLook {
 // The look of command id 210 to 218; false for any other id.
 bool ApplicationLookFor(UINT nID, ApplicationLook* look);
 
+// The settings value that keeps the main window's page zoom between runs, in percent.
+inline constexpr char16_t kZoomSetting[] = u"ZoomPercent";
+
 // The about button: a caption button left of the system buttons whose click loads the
 // portal's about page.
 extern const CaptionButton kAboutButton;
@@ -60,11 +63,15 @@ public:
     void OnApplicationLook(UINT id);
     void OnUpdateApplicationLook(CCmdUI* pCmdUI);
     void OnViewCustomize();
+    // The commands of the keys (reload, zoom, find, back, forward) on the main browser;
+    // the zoom is stored. False for other ids and while there is no browser.
+    BOOL OnBrowserCommand(UINT id);
 
 private:
     // Carries out a step of the fullscreen requests.
     void FullScreenStep(const FullScreenRequests::Step& step);
 
-    CRect m_rcFirstRestore;  // where the first restore puts a window made to fit the screen
+    CRect m_rcFirstRestore;     // where the first restore puts a window made to fit the screen
+    double m_dStartZoom = 1.0;  // the main browser's zoom factor at start, from the settings
     FullScreenRequests m_fullScreen;
 };

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <map>
 
+#include "platform/ModalLoop.h"
 #include "platform/QtString.h"
 #include "platform/WndWidget.h"
 
@@ -113,7 +114,7 @@ intptr_t CDialog::DoModal() {
     if (s_showHook)
         QMetaObject::invokeMethod(
             &dialog, [this] { s_showHook(this); }, Qt::QueuedConnection);
-    int result = dialog.exec();
+    int result = AfxExecModal(dialog);
     m_hWnd = nullptr;
     return result == QDialog::Rejected ? IDCANCEL : result;
 }

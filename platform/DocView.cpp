@@ -4,6 +4,7 @@
 #include <QPrinter>
 
 #include "platform/FrameWnd.h"
+#include "platform/ModalLoop.h"
 #include "platform/System.h"
 
 const CRuntimeClass CDocument::classCDocument = {"CDocument", nullptr, nullptr};
@@ -153,7 +154,7 @@ void CWinApp::AddDocTemplate(std::unique_ptr<CDocTemplate> pTemplate) {
 
 void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo) {
     for (size_t i = 1; i < m_argv.size(); ++i) {
-        CString param = FromUtf8(m_argv[i]);
+        CString param = FromNativeBytes(m_argv[i]);
         BOOL flag = !param.empty() && (param[0] == u'-' || param[0] == u'/') ? TRUE : FALSE;
         if (flag)
             param.erase(0, 1);
@@ -181,7 +182,7 @@ void CWinApp::OnFileNew() {
 void CWinApp::OnFilePrintSetup() {
     QPrinter printer;
     QPageSetupDialog dialog(&printer);
-    dialog.exec();
+    AfxExecModal(dialog);
 }
 
 BOOL CWinApp::OnCmdMsg(UINT nID) {

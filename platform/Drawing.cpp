@@ -1,5 +1,10 @@
 #include "platform/Drawing.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
 #include <QFont>
 #include <QIcon>
 #include <QImage>
@@ -7,10 +12,12 @@
 #include <QPainter>
 #include <QRegion>
 #include <QWidget>
+#include <cerrno>
 #include <cmath>
 #include <map>
 
 #include "platform/QtString.h"
+#include "platform/System.h"
 #include "platform/Wnd.h"
 
 namespace {
@@ -163,10 +170,31 @@ Bitmap::Bitmap(const CString& filename, REAL pixelRatio) {
     m_ratio = pixelRatio > 0 ? pixelRatio : 1;
     if (s_imageFileObserver)
         s_imageFileObserver(filename);
-    QImageReader reader(ToQString(filename));
+    // Opened by its bytes and without waiting: a FIFO or a device in the image's place
+    // would otherwise hold the caller until someone writes to it.
+    std::string path = ToNativeBytes(filename);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        m_status = errno == ENOENT || errno == ENOTDIR ? FileNotFound : GenericError;
+        return;
+    }
+    QFile file;
+    file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ReportNotRegularFile(path);
+        m_status = GenericError;
+        return;
+    }
+    // The name's suffix names the format, as when the reader opens a file itself.
+    CString name = filename.substr(filename.rfind(u'/') + 1);
+    size_t dot = name.rfind(u'.');
+    QByteArray format =
+        dot == CString::npos ? QByteArray() : ToQString(name.substr(dot + 1)).toLatin1().toLower();
+    QImageReader reader(&file, format);
     QImage pixels;
     if (!reader.read(&pixels) || pixels.isNull()) {
-        m_status = reader.error() == QImageReader::FileNotFoundError ? FileNotFound : GenericError;
+        m_status = GenericError;
         return;
     }
     m_native = std::make_unique<QImage>(ForDrawing(pixels));

@@ -30,6 +30,7 @@ struct CRuntimeClass;
 class CDocument;
 class CView;
 
+class QKeyEvent;
 class QRegion;
 
 // A region of window coordinates (right and bottom exclusive).
@@ -152,12 +153,16 @@ LRESULT DefaultFrameHitTest(const CRect& rcWindow, const CRect& rcClient, CPoint
                             BOOL bMaximized);
 constexpr int kFrameSizingGrip = 4;
 
-// Keys that send a command to a frame made from that resource id ("Ctrl+P"): pressed
-// where the frame's window has the focus, or left unhandled by a page in it.
+// Keys that send a command to a frame made from that resource id ("Ctrl+P"; "Num+"
+// names the keypad): pressed where the frame's window has the focus, or left unhandled by
+// a page in it.
 void AfxRegisterAccelerator(UINT nTableId, const char* keys, UINT nCommand);
 // Keys the frame takes before whatever has the focus in its window (a page keeps some,
 // such as Esc, to itself), while their command is enabled.
 void AfxRegisterWindowKey(UINT nTableId, const char* keys, UINT nCommand);
+// The command of the table for a key press (its keys and modifiers exactly); 0 for none.
+// Windows that are no frames use their table through it.
+UINT AfxFindAccelerator(UINT nTableId, const QKeyEvent* pKey);
 
 // The window rectangle of a move (wmsz 0) or a resize from the WMSZ_* edge after the
 // pointer travelled delta, keeping at least the minimum size (the opposite edges stay).

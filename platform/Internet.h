@@ -1,12 +1,14 @@
-// The connectivity check: can a connection to the probe address be made?
+// The connectivity check: does the probe address answer over HTTP?
 #pragma once
 
 #include "platform/Types.h"
 
 constexpr DWORD FLAG_ICC_FORCE_CONNECTION = 0x1;
 
-// Opens a TCP connection to the address's host and port (80 for http, 443 for https)
-// and closes it again; false on a failed name lookup, a refusal, or no answer within
-// timeoutMs. Blocks the calling thread for at most that long.
+// Sends a HEAD request for the address (http or https) through the proxy that the system's
+// settings name for it, and reports whether any HTTP answer came back within timeoutMs in
+// all: name lookup, connection and answer. A proxy's own gateway failure (502, 503, 504)
+// means the address was not reached. The calling thread only waits; it handles no events
+// meanwhile.
 BOOL InternetCheckConnection(const CString& url, DWORD dwFlags, DWORD dwReserved,
                              int timeoutMs = 3000);

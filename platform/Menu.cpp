@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "platform/ModalLoop.h"
 #include "platform/QtString.h"
 #include "platform/Wnd.h"
 #include "platform/WndWidget.h"
@@ -41,7 +42,7 @@ UINT CMenu::GetMenuState(UINT nID) const {
 }
 
 BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, const RECT* /*lpRect*/) {
-    if (!pWnd || !pWnd->GetSafeHwnd() || m_items.empty())
+    if (!pWnd || !pWnd->GetSafeHwnd() || m_items.empty() || AfxIsClosePending())
         return FALSE;
     QPointer<QWidget> owner(pWnd->GetSafeHwnd());
     const LPARAM sysFlag = m_bSystemMenu ? static_cast<LPARAM>(MF_SYSMENU) << 16 : 0;
@@ -66,7 +67,11 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, const RECT* /*
         action->setData(item.id);
         action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
     }
-    QAction* chosen = menu.exec(QPoint(x, y));
+    QAction* chosen = nullptr;
+    {
+        CModalLoop loop([&menu] { menu.close(); });
+        chosen = menu.exec(QPoint(x, y));
+    }
     const UINT id = chosen ? chosen->data().toUInt() : 0;
 
     // The owner may have gone while the menu was open.

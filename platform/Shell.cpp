@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path NativePath(const CString& path) {
-    return fs::path(ToUtf8(path));
+    return fs::path(ToNativeBytes(path));
 }
 
 std::string Reason(const fs::path& path, const std::string& what) {
@@ -42,10 +42,10 @@ bool MakeFolder(const fs::path& folder, std::string* error) {
 CString GetUserDataFolder() {
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     if (dataHome && dataHome[0] == '/')
-        return FromUtf8(dataHome);
+        return FromNativeBytes(dataHome);
     const char* home = std::getenv("HOME");
     if (home && home[0] == '/')
-        return FromUtf8((fs::path(home) / ".local/share").string());
+        return FromNativeBytes((fs::path(home) / ".local/share").string());
     return CString();
 }
 
@@ -104,7 +104,7 @@ BOOL CopyMissingFiles(const CString& source, const CString& target, std::string*
 }
 
 BOOL SetCurrentDirectory(const CString& path, std::string* error) {
-    if (::chdir(ToUtf8(path).c_str()) == 0)
+    if (::chdir(ToNativeBytes(path).c_str()) == 0)
         return TRUE;
     if (error)
         *error = Reason(NativePath(path), std::strerror(errno));

@@ -1,16 +1,20 @@
 #include "platform/System.h"
 #include "platform/QtString.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QString>
-#include <cerrno>
+#include <cerrno>  // program_invocation_short_name
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <mutex>
+#include <set>
 #include <string_view>
 
 std::string ToUtf8(const CString& s) {
@@ -21,12 +25,116 @@ CString FromUtf8(const std::string& s) {
     return ToU16String(QString::fromStdString(s));
 }
 
+namespace {
+
+constexpr char16_t kEscapedByteBase = 0xDC00;  // U+DC80..U+DCFF carry the bytes 0x80..0xFF
+
+// Length of the UTF-8 sequence at the start of bytes and its code point; 0 when the
+// bytes there are not UTF-8 (a stray continuation byte, a cut-off sequence, an overlong
+// form, a surrogate, a value past U+10FFFF).
+size_t DecodeUtf8(std::string_view bytes, char32_t* code) {
+    auto b = static_cast<unsigned char>(bytes[0]);
+    size_t len = b < 0x80                 ? 1
+                 : b >= 0xC2 && b <= 0xDF ? 2
+                 : b >= 0xE0 && b <= 0xEF ? 3
+                 : b >= 0xF0 && b <= 0xF4 ? 4
+                                          : 0;
+    if (len == 0 || len > bytes.size())
+        return 0;
+    char32_t c = len == 1 ? b : len == 2 ? b & 0x1F : len == 3 ? b & 0x0F : b & 0x07;
+    for (size_t k = 1; k < len; ++k) {
+        auto t = static_cast<unsigned char>(bytes[k]);
+        if ((t & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (t & 0x3F);
+    }
+    if ((len == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) ||
+        (len == 4 && (c < 0x10000 || c > 0x10FFFF)))
+        return 0;
+    *code = c;
+    return len;
+}
+
+bool IsValidUtf8(std::string_view bytes) {
+    char32_t c;
+    for (size_t i = 0; i < bytes.size();) {
+        size_t len = DecodeUtf8(bytes.substr(i), &c);
+        if (len == 0)
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+// A name safe to print on a terminal: control characters become '?'.
+std::string Printable(const std::string& bytes) {
+    std::string out = bytes;
+    for (char& ch : out) {
+        if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F)
+            ch = '?';
+    }
+    return out;
+}
+
+}  // namespace
+
+CString FromNativeBytes(std::string_view bytes) {
+    CString out;
+    out.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size();) {
+        char32_t c = 0;
+        size_t len = DecodeUtf8(bytes.substr(i), &c);
+        if (len == 0) {
+            out += static_cast<char16_t>(kEscapedByteBase + static_cast<unsigned char>(bytes[i]));
+            ++i;
+            continue;
+        }
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (c >> 10));
+            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+        i += len;
+    }
+    return out;
+}
+
+std::string ToNativeBytes(const CString& s) {
+    // Runs of text as UTF-8; each unit that carries a byte as that byte.
+    std::string out;
+    out.reserve(s.size());
+    size_t run = 0;
+    auto flushRun = [&](size_t end) {
+        out +=
+            QStringView(s.data() + run, static_cast<qsizetype>(end - run)).toUtf8().toStdString();
+    };
+    for (size_t i = 0; i < s.size(); ++i) {
+        // The second half of a surrogate pair may lie in the same range: the pair is text.
+        bool high = s[i] >= 0xD800 && s[i] <= 0xDBFF;
+        if (high && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+            ++i;
+            continue;
+        }
+        if (s[i] >= 0xDC80 && s[i] <= 0xDCFF) {
+            flushRun(i);
+            out += static_cast<char>(s[i] - kEscapedByteBase);
+            run = i + 1;
+        }
+    }
+    flushRun(s.size());
+    return out;
+}
+
 CString GetModuleDirectory() {
-    QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    QString dir = QFileInfo(exe).absolutePath();
-    if (!dir.endsWith(QLatin1Char('/')))
-        dir += QLatin1Char('/');
-    return ToU16String(dir);
+    // The link names the executable with symbolic links resolved, as bytes.
+    std::string exe(4096, '\0');
+    ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
+    if (n <= 0 || static_cast<size_t>(n) >= exe.size())
+        return u"/";
+    exe.resize(static_cast<size_t>(n));
+    return FromNativeBytes(exe.substr(0, exe.rfind('/') + 1));
 }
 
 CString GetCurrentDirectory() {
@@ -38,13 +146,75 @@ CString GetCurrentDirectory() {
         buf.resize(buf.size() * 2);
     }
     buf.resize(std::strlen(buf.c_str()));
-    return FromUtf8(buf);
+    return FromNativeBytes(buf);
+}
+
+CString AbsolutePath(const CString& path) {
+    if (!path.empty() && path.front() == u'/')
+        return path;
+    CString cwd = GetCurrentDirectory();
+    return cwd.empty() || cwd.back() != u'/' ? cwd + u'/' + path : cwd + path;
 }
 
 BOOL PathFileExists(const CString& path) {
     if (path.empty())
         return FALSE;
-    return QFileInfo::exists(ToQString(path)) ? TRUE : FALSE;
+    struct stat st;
+    return ::stat(ToNativeBytes(path).c_str(), &st) == 0 ? TRUE : FALSE;
+}
+
+std::string PrintablePath(const CString& path) {
+    return Printable(ToNativeBytes(path));
+}
+
+void ReportNotRegularFile(const std::string& nativePath) {
+    static std::mutex mutex;
+    static std::set<std::string> reported;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!reported.insert(nativePath).second)
+        return;
+    std::fprintf(stderr, "%s: %s is not a regular file; ignored\n", program_invocation_short_name,
+                 Printable(nativePath).c_str());
+}
+
+bool IsRegularFileOrMissing(const std::string& nativePath) {
+    struct stat st;
+    if (::stat(nativePath.c_str(), &st) != 0)
+        return true;  // missing, or not ours to look at: the reader finds out
+    if (S_ISREG(st.st_mode))
+        return true;
+    ReportNotRegularFile(nativePath);
+    return false;
+}
+
+CString MakeFolderForToolkit(const CString& path) {
+    std::string bytes = ToNativeBytes(path);
+    if (bytes.empty())
+        return CString();
+    for (size_t slash = bytes.find('/', 1);; slash = bytes.find('/', slash + 1)) {
+        ::mkdir(bytes.substr(0, slash).c_str(), 0777);
+        if (slash == std::string::npos)
+            break;
+    }
+    struct stat st;
+    if (::stat(bytes.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return CString();
+    if (IsValidUtf8(bytes))
+        return path;
+
+    // The toolkit's strings are UTF-16 and become UTF-8 on the way to the system, so they
+    // cannot spell this name; a descriptor of the folder can stand in for it.
+    static std::mutex mutex;
+    static std::map<std::string, int> folders;
+    std::lock_guard<std::mutex> lock(mutex);
+    auto it = folders.find(bytes);
+    if (it == folders.end()) {
+        int fd = ::open(bytes.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return CString();
+        it = folders.emplace(bytes, fd).first;
+    }
+    return FromUtf8("/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(it->second));
 }
 
 namespace {

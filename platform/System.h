@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/Types.h"
 
@@ -9,8 +10,33 @@
 CString GetModuleDirectory();
 // The process's current directory, without a trailing "/" (except for "/" itself).
 CString GetCurrentDirectory();
+// path itself when it is absolute, else path under the current directory.
+CString AbsolutePath(const CString& path);
 // True when a file or folder exists at path.
 BOOL PathFileExists(const CString& path);
+
+// File names and arguments are bytes. In the platform's wide strings, bytes that are not
+// part of valid UTF-8 travel as U+DC80..U+DCFF, one unit per byte, so that any name the
+// system reads comes back out byte for byte.
+CString FromNativeBytes(std::string_view bytes);
+std::string ToNativeBytes(const CString& s);
+
+// A path as bytes fit for a terminal: control characters become '?'.
+std::string PrintablePath(const CString& path);
+
+// Something other than a regular file where a file is read (a FIFO, a device, a socket,
+// a folder): reading it could block for ever. Says so once per path on standard error;
+// callers treat the file as missing.
+void ReportNotRegularFile(const std::string& nativePath);
+// True when nativePath names nothing, or a regular file (after symbolic links);
+// otherwise reports it as above and returns false.
+bool IsRegularFileOrMissing(const std::string& nativePath);
+
+// A folder, made with its parents where missing, under a name that the toolkit and the
+// engine's processes can open: its own when it is UTF-8, otherwise /proc/<pid>/fd/<n> of a
+// descriptor kept open for the life of the process (unlike /proc/self, the same folder in
+// every process of the user). Empty when the folder cannot be made or opened.
+CString MakeFolderForToolkit(const CString& path);
 
 // The system's default language as a Windows language identifier, from the POSIX
 // locale (LC_ALL, then LC_MESSAGES, then LANG).

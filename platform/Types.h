@@ -251,6 +251,7 @@ constexpr UINT ID_FILE_PRINT_SETUP = 0xE106;
 constexpr UINT ID_FILE_PRINT = 0xE107;
 constexpr UINT ID_FILE_PRINT_DIRECT = 0xE108;
 constexpr UINT ID_FILE_PRINT_PREVIEW = 0xE109;
+constexpr UINT ID_EDIT_FIND = 0xE124;
 constexpr UINT ID_APP_ABOUT = 0xE140;
 constexpr UINT IDOK = 1;
 constexpr UINT IDCANCEL = 2;

@@ -3,12 +3,21 @@
 
 #include <QUrl>
 
+#include "platform/System.h"
+
 CString PercentEncode(const CString& text) {
-    return ToU16String(QString::fromLatin1(QUrl::toPercentEncoding(ToQString(text))));
+    // The text's bytes, so that a byte of the command line that is not UTF-8 arrives as
+    // that byte.
+    return ToU16String(
+        QString::fromLatin1(QByteArray::fromStdString(ToNativeBytes(text)).toPercentEncoding()));
 }
 
 CString FileUrl(const CString& absolutePath, const CString& query) {
-    QUrl url = QUrl::fromLocalFile(ToQString(absolutePath));
+    // Built from the path's bytes: a byte that is not part of UTF-8 stays one %XX byte,
+    // which the engine turns back into that byte when it opens the file.
+    QByteArray path =
+        QByteArray::fromStdString(ToNativeBytes(absolutePath)).toPercentEncoding("/!$&'()*+,;=:@");
+    QUrl url = QUrl::fromEncoded("file://" + path, QUrl::StrictMode);
     if (!query.empty())
         url.setQuery(ToQString(query));
     return ToU16String(url.toString(QUrl::FullyEncoded));

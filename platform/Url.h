@@ -3,9 +3,11 @@
 
 #include "platform/Types.h"
 
-// Percent-encodes text for a query value: everything but letters, digits and "-._~".
+// Percent-encodes text for a query value: everything but letters, digits and "-._~". Bytes
+// carried as U+DC80..U+DCFF (see FromNativeBytes) are encoded as those bytes.
 CString PercentEncode(const CString& text);
-// A file address for an absolute path, with an optional query (without the "?").
+// A file address for an absolute path, with an optional query (without the "?"); any byte
+// of the path can be spelled in it.
 CString FileUrl(const CString& absolutePath, const CString& query = CString());
 // Joins a directory and a relative name with exactly one "/" between them.
 CString JoinPath(const CString& directory, const CString& name);

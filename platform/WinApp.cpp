@@ -4,13 +4,18 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QSettings>
 #include <QSocketNotifier>
+#include <QThread>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/DocView.h"
+#include "platform/ModalLoop.h"
 #include "platform/QtString.h"
 #include "platform/System.h"
 #include "platform/Wnd.h"
@@ -22,8 +27,16 @@ bool s_oleInitFails = false;
 const std::map<UINT, CString>* s_stringTable = nullptr;
 MessageBoxHook s_messageBoxHook = nullptr;
 int s_signalPipe[2] = {-1, -1};
+volatile sig_atomic_t s_loopStarted = 0;
 
-void OnTerminateSignal(int) {
+void OnTerminateSignal(int sig) {
+    if (!s_loopStarted) {
+        // Start-up is still running and nothing would read the pipe before it ends: end
+        // the process as the signal's default action does.
+        ::signal(sig, SIG_DFL);
+        ::raise(sig);
+        return;
+    }
     char byte = 1;
     (void)!::write(s_signalPipe[1], &byte, 1);
 }
@@ -47,9 +60,35 @@ void DeliverTerminateSignals(QObject* owner) {
     });
 }
 
-// The settings file: <XDG config>/<registry key>/<application title>.conf.
-QSettings OpenSettings(const CWinApp& app) {
-    return QSettings(ToQString(app.m_pszRegistryKey), ToQString(app.m_pszAppName));
+// The user's configuration folder, as bytes: $XDG_CONFIG_HOME, else $HOME/.config.
+std::string ConfigFolder() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && *config)
+        return config;
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return std::string(home) + "/.config";
+    return QFile::encodeName(QDir::homePath()).toStdString() + "/.config";
+}
+
+// The settings file, <config folder>/<registry key>/<application title>.conf, and only that
+// file. Anything but a regular file there (a FIFO would hold the reader until someone
+// writes to it) counts as no file: reads give the defaults and writes are dropped.
+std::unique_ptr<QSettings> OpenSettings(const CWinApp& app) {
+    CString key = app.m_pszRegistryKey.empty() ? u"Unknown Organization" : app.m_pszRegistryKey;
+    CString folder = FromNativeBytes(ConfigFolder()) + u"/" + key;
+    CString file = folder + u"/" + app.m_pszAppName + u".conf";
+    if (!IsRegularFileOrMissing(ToNativeBytes(file)))
+        return nullptr;
+    std::string bytes = ToNativeBytes(folder);
+    if (QFile::encodeName(ToQString(folder)).toStdString() != bytes) {
+        // A folder name that is not UTF-8 is reached through a descriptor of the folder.
+        folder = MakeFolderForToolkit(folder);
+        if (folder.empty())
+            return nullptr;
+        file = folder + u"/" + app.m_pszAppName + u".conf";
+    }
+    return std::make_unique<QSettings>(ToQString(file), QSettings::IniFormat);
 }
 
 }  // namespace
@@ -77,7 +116,7 @@ void CWinApp::SetArguments(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (i > 1)
             m_lpCmdLine += u' ';
-        m_lpCmdLine += FromUtf8(argv[i]);
+        m_lpCmdLine += FromNativeBytes(argv[i]);
     }
 }
 
@@ -98,8 +137,12 @@ int CWinApp::ExitInstance() {
 
 int CWinApp::Run() {
     // A process without a main window has nothing to wait for.
-    if (m_pMainWnd != nullptr)
+    if (m_pMainWnd != nullptr) {
+        s_loopStarted = 1;
+        AfxSetMainLoopLevel(QThread::currentThread()->loopLevel() + 1);
         QApplication::exec();
+        AfxSetMainLoopLevel(0);
+    }
     return ExitInstance();
 }
 
@@ -117,27 +160,34 @@ void CWinApp::SetRegistryKey(const char16_t* key) {
 void CWinApp::LoadStdProfileSettings(UINT nMaxMRU) {
     m_nMaxMRU = nMaxMRU;
     m_recentFiles.clear();
-    QSettings settings = OpenSettings(*this);
-    settings.beginGroup(QStringLiteral("Recent File List"));
+    std::unique_ptr<QSettings> settings = OpenSettings(*this);
+    if (!settings)
+        return;
+    settings->beginGroup(QStringLiteral("Recent File List"));
     for (UINT i = 1; i <= nMaxMRU; ++i) {
-        QString file = settings.value(QStringLiteral("File%1").arg(i)).toString();
+        QString file = settings->value(QStringLiteral("File%1").arg(i)).toString();
         if (!file.isEmpty())
             m_recentFiles.push_back(ToU16String(file));
     }
 }
 
 UINT CWinApp::GetProfileInt(const char16_t* section, const char16_t* entry, int nDefault) {
-    QSettings settings = OpenSettings(*this);
+    std::unique_ptr<QSettings> settings = OpenSettings(*this);
     bool ok = false;
-    int value = settings.value(ToQString(section) + QLatin1Char('/') + ToQString(entry)).toInt(&ok);
+    int value =
+        settings
+            ? settings->value(ToQString(section) + QLatin1Char('/') + ToQString(entry)).toInt(&ok)
+            : 0;
     return static_cast<UINT>(ok ? value : nDefault);
 }
 
 BOOL CWinApp::WriteProfileInt(const char16_t* section, const char16_t* entry, int nValue) {
-    QSettings settings = OpenSettings(*this);
-    settings.setValue(ToQString(section) + QLatin1Char('/') + ToQString(entry), nValue);
-    settings.sync();
-    return settings.status() == QSettings::NoError ? TRUE : FALSE;
+    std::unique_ptr<QSettings> settings = OpenSettings(*this);
+    if (!settings)
+        return FALSE;
+    settings->setValue(ToQString(section) + QLatin1Char('/') + ToQString(entry), nValue);
+    settings->sync();
+    return settings->status() == QSettings::NoError ? TRUE : FALSE;
 }
 
 int CWinAppEx::GetInt(const char16_t* entry, int nDefault) {
@@ -204,6 +254,6 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT /*nIDHelp*/) {
     CWinApp* app = AfxGetApp();
     QMessageBox box(QMessageBox::Warning, ToQString(app ? app->m_pszAppName : CString()),
                     ToQString(text), QMessageBox::Ok);
-    box.exec();
+    AfxExecModal(box);
     return static_cast<int>(IDOK);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Menu.h"
+#include "platform/ModalLoop.h"
 #include "platform/QtString.h"
 #include "platform/WndWidget.h"
 
@@ -164,10 +165,11 @@ void WndWidget::paintEvent(QPaintEvent* event) {
 }
 
 void WndWidget::closeEvent(QCloseEvent* event) {
-    // The window system asked to close: the window decides, through WM_CLOSE.
+    // The window system asked to close (its close button, Alt+F4): the close system
+    // command, as from the window's own menu; the window decides through WM_CLOSE.
     event->ignore();
     if (m_owner)
-        m_owner->SendMessage(WM_CLOSE);
+        m_owner->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
 void WndWidget::changeEvent(QEvent* event) {
@@ -273,6 +275,16 @@ void AfxDestroyed(CWnd* pWnd) {
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE && AfxInModalLoop()) {
+        // Destroyed now, the window would be freed under the modal loop's stack: the
+        // loops end first and the close is carried out once they have returned.
+        QPointer<QWidget> target(m_hWnd);
+        AfxEndModalLoops([target] {
+            if (CWnd* wnd = target ? CWnd::FromHandle(target) : nullptr)
+                wnd->SendMessage(WM_CLOSE);
+        });
+        return 0;
+    }
     CurrentMessage msg{s_pCurrentMsg, this, message, wParam, lParam};
     const CurrentMessage* saved = std::exchange(s_pCurrentMsg, &msg);
     LRESULT result = 0;
@@ -391,9 +403,15 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             if (!w)
                 return 0;
             switch (wParam & SC_COMMAND_MASK) {
-                case SC_CLOSE:
+                case SC_CLOSE: {
+                    // The user's close of the main window: whatever would be lost with
+                    // it is asked about first.
+                    CWinApp* app = AfxGetApp();
+                    if (app && app->m_pMainWnd == this && !AfxQueryClose(w))
+                        break;
                     SendMessage(WM_CLOSE);
                     break;
+                }
                 case SC_MAXIMIZE:
                     ShowWindow(SW_MAXIMIZE);
                     break;
@@ -550,6 +568,13 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
             m_hWnd->showMinimized();
             break;
         case SW_RESTORE:
+            if (m_hWnd->isMinimized()) {
+                // Back to the state before it was minimized: a maximized window stays so.
+                m_hWnd->setWindowState(m_hWnd->windowState() & ~Qt::WindowMinimized);
+                m_hWnd->show();
+                break;
+            }
+            [[fallthrough]];
         case SW_SHOWNORMAL: {
             const bool configured = AfxIsSizedByWindowSystem(m_hWnd);
             m_hWnd->showNormal();
@@ -568,6 +593,14 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
             break;
     }
     return wasVisible;
+}
+
+BOOL CWnd::SetForegroundWindow() {
+    if (!m_hWnd)
+        return FALSE;
+    m_hWnd->raise();
+    m_hWnd->activateWindow();
+    return TRUE;
 }
 
 BOOL CWnd::IsZoomed() const {

@@ -81,6 +81,8 @@ public:
     void ScreenToClient(POINT* lpPoint) const;
     void ClientToScreen(POINT* lpPoint) const;
     BOOL ShowWindow(int nCmdShow);
+    // Raises the window above the others and makes it the active window.
+    BOOL SetForegroundWindow();
     BOOL IsZoomed() const;
     BOOL IsIconic() const;
     BOOL IsWindowVisible() const;

@@ -13,12 +13,15 @@ packages=(
   desktop-file-utils appstream lintian dpkg-dev fakeroot file librsvg2-bin help2man man-db
   weston qt6-wayland at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   clang libclang-rt-14-dev
+  ffmpeg libxdamage-dev nodejs
 )
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# npm comes with some builds of nodejs; Debian's own package only where the command is missing.
+command -v npm >/dev/null || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every tier: the unit tier also under AddressSanitizer with
-# UndefinedBehaviorSanitizer, and its threading test under ThreadSanitizer.
+# UndefinedBehaviorSanitizer, its threading test under ThreadSanitizer, and each fuzz target
+# (clang's libFuzzer) for a few seconds from its seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -14,6 +15,7 @@ configure() {  # dir, extra cmake args...
 configure build
 configure build-asan -DTESSERA_UNIT_ONLY=ON -DTESSERA_SANITIZE=address,undefined
 configure build-tsan -DTESSERA_UNIT_ONLY=ON -DTESSERA_SANITIZE=thread
+configure build-fuzz -DTESSERA_UNIT_ONLY=ON -DTESSERA_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
 
 status=0
 echo "== unit, integration and e2e =="
@@ -23,4 +25,6 @@ ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" -L unit || status=1
 echo "== threads under ThreadSanitizer =="
 TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build-tsan --output-on-failure -L threads || status=1
+echo "== fuzz targets, briefly =="
+ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz || status=1
 exit $status

@@ -41,8 +41,13 @@ class Display:
         self._start_x()
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_until(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).returncode == 0
-                   and "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout)
+        # The window manager is ready once it has announced itself and published the work
+        # area (openbox sets the second a moment after the first).
+        ready = wait_until(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout
+                           and "=" in self.run(["xprop", "-root", "_NET_WORKAREA"]).stdout, timeout=30)
+        if not ready:
+            self.__exit__()
+            raise RuntimeError("openbox did not start on " + self.name)
         return self
 
     def _start_x(self):
@@ -178,13 +183,18 @@ class Server:
                     self.end_headers()
                     return
                 status, headers, body = route(self.path) if callable(route) else route
+                # A body that is not bytes is a stream of chunks (its route gives the length).
+                streamed = not isinstance(body, (bytes, bytearray))
                 self.send_response(status)
                 for k, v in headers.items():
                     self.send_header(k, v)
-                self.send_header("Content-Length", str(len(body)))
+                if not streamed:
+                    self.send_header("Content-Length", str(len(body)))
                 self.send_header("Cache-Control", "no-store")
                 self.end_headers()
-                self.wfile.write(body)
+                for chunk in (body if streamed else [body]):
+                    self.wfile.write(chunk)
+                    self.wfile.flush()
 
             def log_message(self, *args):
                 pass
@@ -240,3 +250,35 @@ def alive(pids):
         except OSError:
             pass
     return out
+
+
+def pss_kib(pids):
+    """The proportional set size of the processes together, in KiB."""
+    total = 0
+    for pid in pids:
+        try:
+            with open("/proc/%d/smaps_rollup" % pid) as f:
+                for line in f:
+                    if line.startswith("Pss:"):
+                        total += int(line.split()[1])
+        except OSError:
+            pass
+    return total
+
+
+def stop_tree(proc, timeout=15.0):
+    """Ends a program started for a measurement and every helper it started: SIGTERM, then
+    SIGKILL past the deadline; helpers still there after that are killed by their ids."""
+    helpers = descendants(proc.pid)
+    proc.terminate()
+    try:
+        proc.wait(timeout)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+    wait_until(lambda: not alive(helpers), 10)
+    for pid in alive(helpers):
+        try:
+            os.kill(pid, 9)
+        except OSError:
+            pass

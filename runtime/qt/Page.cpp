@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWebEngineCertificateError>
+#include <QWebEngineFindTextResult>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -35,10 +36,12 @@ Page::Page(QWebEngineProfile* profile, BrowserImpl* browser)
     : QWebEnginePage(profile), m_browser(browser) {
     setBackgroundColor(State().background);
     connect(this, &QWebEnginePage::loadingChanged, this, &Page::OnLoadingChanged);
+    connect(this, &QWebEnginePage::loadStarted, this, [this] { m_dialogPolicy.NewDocument(); });
     connect(this, &QWebEnginePage::urlChanged, this, &Page::OnUrlChanged);
     connect(this, &QWebEnginePage::titleChanged, this, &Page::OnTitleChanged);
     connect(this, &QWebEnginePage::renderProcessTerminated, this, &Page::OnRenderProcessTerminated);
     connect(this, &QWebEnginePage::newWindowRequested, this, &Page::OnNewWindowRequested);
+    connect(this, &QWebEnginePage::findTextFinished, this, &Page::OnFindTextFinished);
     HandlePermissionRequests(this);
     // Fullscreen requests (a camera view's fullscreen button) are granted: the element
     // fills the browser's area until the page or Esc leaves it; the client hears of each
@@ -136,6 +139,11 @@ void Page::OnUrlChanged(const QUrl& url) {
 void Page::OnTitleChanged(const QString& title) {
     if (CefRefPtr<CefDisplayHandler> handler = Handler(&CefClient::GetDisplayHandler))
         handler->OnTitleChange(m_browser, ToU16String(title));
+}
+
+void Page::OnFindTextFinished(const QWebEngineFindTextResult& result) {
+    if (CefRefPtr<CefFindHandler> handler = Handler(&CefClient::GetFindHandler))
+        handler->OnFindResult(m_browser, result.numberOfMatches(), result.activeMatch());
 }
 
 void Page::OnRenderProcessTerminated(RenderProcessTerminationStatus status, int exitCode) {

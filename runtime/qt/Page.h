@@ -1,12 +1,15 @@
 // The page of one browser: turns the engine's page events (loads, address and title
-// changes, the end of its renderer, windows the page opens, its own close request) into the
-// client's handler calls.
+// changes, find results, the end of its renderer, windows the page opens, its own close
+// request) into the client's handler calls.
 #pragma once
 
 #include <QWebEnginePage>
 
+#include "runtime/PageDialogPolicy.h"
 #include "runtime/qt/Browser.h"
+#include "runtime/qt/JsDialogs.h"
 
+class QWebEngineFindTextResult;
 class QWebEngineLoadingInfo;
 class QWebEngineNewWindowRequest;
 
@@ -33,11 +36,17 @@ protected:
     // Console messages stay in the page: they may carry addresses and what users typed.
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
                                   const QString&) override {}
+    // The page's own dialogs (JsDialogs.cpp).
+    void javaScriptAlert(const QUrl& origin, const QString& message) override;
+    bool javaScriptConfirm(const QUrl& origin, const QString& message) override;
+    bool javaScriptPrompt(const QUrl& origin, const QString& message, const QString& defaultText,
+                          QString* result) override;
 
 private:
     void OnLoadingChanged(const QWebEngineLoadingInfo& info);
     void OnUrlChanged(const QUrl& url);
     void OnTitleChanged(const QString& title);
+    void OnFindTextFinished(const QWebEngineFindTextResult& result);
     void OnRenderProcessTerminated(RenderProcessTerminationStatus status, int exitCode);
     // The client's handler of one kind while the browser lives; none otherwise.
     template <typename H>
@@ -47,8 +56,13 @@ private:
     }
     void OnNewWindowRequested(QWebEngineNewWindowRequest& request);
 
+    // Shows one of the page's dialogs; whether it was accepted, *text the prompt's answer.
+    bool RunDialog(PageDialogKind kind, const QUrl& origin, const QString& message,
+                   const QString& defaultText, QString* text);
+
     BrowserImpl* m_browser;  // outlives the page
     bool m_fullScreen = false;
+    PageDialogPolicy m_dialogPolicy;  // of the document shown
 };
 
 }  // namespace cefqt

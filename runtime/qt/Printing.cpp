@@ -7,6 +7,8 @@
 #include <QPrinter>
 #include <QWebEngineView>
 
+#include "platform/ModalLoop.h"
+
 namespace cefqt {
 namespace {
 
@@ -15,6 +17,7 @@ void PrintAndWait(QWebEngineView* view, QPrinter* printer) {
     QEventLoop loop;
     QObject::connect(view, &QWebEngineView::printFinished, &loop, &QEventLoop::quit);
     view->print(printer);
+    CModalLoop drawing;  // not to be cut short: the engine draws into the printer
     loop.exec();
 }
 
@@ -24,7 +27,7 @@ void PrintView(QWebEngineView* view) {
     QPrinter printer(QPrinter::HighResolution);
     QPointer<QWebEngineView> guard(view);
     QPrintDialog dialog(&printer, view->window());
-    if (dialog.exec() != QDialog::Accepted || !guard)
+    if (AfxExecModal(dialog) != QDialog::Accepted || !guard)
         return;
     PrintAndWait(view, &printer);
 }
@@ -38,7 +41,7 @@ void PrintPreviewView(QWebEngineView* view) {
                          if (guard)
                              PrintAndWait(guard, p);
                      });
-    preview.exec();
+    AfxExecModal(preview);
 }
 
 }  // namespace cefqt

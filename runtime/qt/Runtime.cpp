@@ -14,12 +14,14 @@
 #include <QWebEngineSettings>
 
 #include "platform/QtString.h"
+#include "platform/System.h"
 #include "runtime/cef_app.h"
 #include "runtime/cef_task.h"
 #include "runtime/qt/Browser.h"
 #include "runtime/qt/Downloads.h"
 #include "runtime/qt/Notifications.h"
 #include "runtime/qt/PageBridge.h"
+#include "runtime/qt/Rendering.h"
 #include "runtime/qt/RuntimeState.h"
 
 namespace cefqt {
@@ -27,21 +29,6 @@ namespace cefqt {
 RuntimeState& State() {
     static RuntimeState state;
     return state;
-}
-
-QUrl UrlFromString(const QString& address) {
-    QUrl url(address, QUrl::StrictMode);
-    if (url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1)
-        return url;
-    if (address.startsWith(QLatin1Char('/'))) {
-        // A local path; the text after the first '?' is the query.
-        qsizetype q = address.indexOf(QLatin1Char('?'));
-        QUrl file = QUrl::fromLocalFile(q < 0 ? address : address.left(q));
-        if (q >= 0)
-            file.setQuery(address.mid(q + 1));
-        return file;
-    }
-    return QUrl::fromUserInput(address);
 }
 
 namespace {
@@ -81,10 +68,11 @@ void KeepAddressStoresOffDisk(const QString& root) {
 }
 
 // A named profile keeps its storage on disk under the cache folder; where that folder
-// cannot be made the profile stays in memory, so pages still show.
-QWebEngineProfile* CreateProfile(const QString& cachePath) {
-    QString root = QDir::current().absoluteFilePath(cachePath);
-    bool usable = QDir().mkpath(root) && QFileInfo(root).isWritable();
+// cannot be made the profile stays in memory, so pages still show. A relative folder is
+// found from the working directory's own bytes, whatever they are.
+QWebEngineProfile* CreateProfile(const CString& cachePath) {
+    QString root = ToQString(MakeFolderForToolkit(AbsolutePath(cachePath)));
+    bool usable = !root.isEmpty() && QFileInfo(root).isWritable();
     if (!usable)
         return new QWebEngineProfile();
     KeepAddressStoresOffDisk(root);
@@ -113,6 +101,8 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
     RuntimeState& state = State();
     if (state.initialized)
         return false;
+    // Before the engine reads its switches and before the first view.
+    ApplyRendering();
 
     // The settings record, field by field. Applied: cache_path (the profile's storage and
     // cache), locale (the engine's language and Accept-Language), background_color (every
@@ -146,8 +136,8 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
     if ((bg >> 24) != 0)
         state.background = QColor((bg >> 16) & 0xFF, (bg >> 8) & 0xFF, bg & 0xFF);
 
-    QString cachePath = ToQString(settings.cache_path.ToString16());
-    state.profile = cachePath.isEmpty() ? new QWebEngineProfile() : CreateProfile(cachePath);
+    CString cachePath = settings.cache_path.ToString16();
+    state.profile = cachePath.empty() ? new QWebEngineProfile() : CreateProfile(cachePath);
     if (!locale.isEmpty())
         state.profile->setHttpAcceptLanguage(locale);
     QWebEngineSettings* web = state.profile->settings();
@@ -176,8 +166,10 @@ void CefShutdown() {
     RuntimeState& state = State();
     if (!state.initialized)
         return;
-    // Every browser goes before the profile that its page belongs to.
+    // Every browser goes before the profile that its page belongs to; downloads still
+    // running end with the client, and leave no partial file.
     DestroyAllBrowsers();
+    CancelDownloads(state.profile);
     StopPresentingNotifications(state.profile);
     delete state.profile;
     state.profile = nullptr;

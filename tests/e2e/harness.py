@@ -10,7 +10,7 @@ import subprocess
 import tempfile
 import urllib.parse
 
-from testbed import Display, descendants, wait_until
+from testbed import Display, Server, alive, descendants, wait_until
 
 EXE = os.environ.get("TESSERA_EXE", "")
 SOURCE_DIR = os.environ.get("TESSERA_SOURCE_DIR", os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -88,6 +88,16 @@ def work_dir(pages=None):
     return path
 
 
+def own_folders(cwd):
+    """Environment giving the client a home and XDG folders of its own under cwd, so that
+    concurrent runs share no settings or storage."""
+    env = {"HOME": os.path.join(cwd, "home"), "XDG_CONFIG_HOME": os.path.join(cwd, "config"),
+           "XDG_DATA_HOME": os.path.join(cwd, "data")}
+    for path in env.values():
+        os.makedirs(path, exist_ok=True)
+    return env
+
+
 def reporting_page(server, name, script=""):
     """A page that reports its load to the server as /<name>?<value of script>."""
     return ("<!DOCTYPE html><html><head><meta charset='utf-8'><title>t</title></head><body>%s"
@@ -140,7 +150,10 @@ def skin_image(name):
 
 
 def work_area(display):
-    out = display.run(["xprop", "-root", "_NET_WORKAREA"]).stdout
+    def published():
+        out = display.run(["xprop", "-root", "_NET_WORKAREA"]).stdout
+        return out if "=" in out else ""
+    out = wait_until(published)
     numbers = [int(n.strip()) for n in out.split("=", 1)[1].split(",")[:4]]
     return tuple(numbers)
 
@@ -193,3 +206,58 @@ def evaluate_in_page(port, expression, timeout=10.0):
                 reply = json.loads(message)
                 if reply.get("id") == 1:
                     return reply.get("result", {}).get("result", {}).get("value")
+
+
+# Signs of a close that went wrong: the engine's warning about a page left behind, a crash.
+BAD_SIGNS = ("still not deleted", "corruption", "Segmentation", "Aborted", "free()")
+
+
+class OwnClientTestCase(DisplayTestCase):
+    """Tests that start clients each in a working directory and home of its own, with a
+    server playing the portal and the probe."""
+
+    def setUp(self):
+        self.server = Server()
+        self.server.route("/probe", "ok", content_type="text/plain")
+        self.addCleanup(self.server.close)
+
+    def start(self, request_html, args=(), portal=None, cwd=None):
+        """The client showing request_html (or, with args, the portal page); returns it, its
+        main window and its working directory (home: cwd/home, with a Downloads folder)."""
+        if cwd is None:
+            cwd = work_dir({"request.html": request_html, "offline/main.debug.htm": request_html})
+            self.addCleanup(shutil.rmtree, cwd, True)
+        if portal is not None:
+            self.server.route("/", portal)
+        env = {"TESSERA_PROBE_URL": self.server.base + "/probe",
+               "TESSERA_PORTAL_HOST": "127.0.0.1:%d" % self.server.port,
+               "TESSERA_PORTAL_SCHEME": "http", **own_folders(cwd)}
+        os.makedirs(os.path.join(cwd, "home", "Downloads"), exist_ok=True)
+        client = Client(self.display, cwd, args, env)
+        self.addCleanup(client.close)
+        main = client.main_window()
+        self.assertTrue(main, client.log())
+        return client, main, cwd
+
+    def name(self, window):
+        return self.display.run(["xdotool", "getwindowname", str(window)]).stdout.strip()
+
+    def xdo(self, *args):
+        return self.display.run(["xdotool", *[str(a) for a in args]])
+
+    def other_window(self, client, main, besides=()):
+        """A window of the client's besides its main window (a dialog, a menu)."""
+        found = wait_until(lambda: [w for w in client.window_ids() if w != main and w not in besides], 20)
+        self.assertTrue(found, client.log())
+        return found[0]
+
+    def click_close_button(self, main):
+        x, y, w, _ = window_geometry(self.display, main)
+        self.xdo("mousemove", x + w - 20, y + 19)
+        self.xdo("click", 1)
+
+    def assert_ends_cleanly(self, client, helpers):
+        self.assertEqual(client.wait(15), 0, client.log())
+        self.assertTrue(wait_until(lambda: not alive(helpers), 10), "helpers left: %s" % alive(helpers))
+        for sign in BAD_SIGNS:
+            self.assertNotIn(sign, client.log())

@@ -39,8 +39,14 @@ TestHttpServer::TestHttpServer() {
                 out += "Cache-Control: no-store\r\nConnection: close\r\n";
                 for (const auto& h : response.headers)
                     out += h.first + ": " + h.second + "\r\n";
-                out += "\r\n" + response.body;
-                socket->write(out);
+                out += "\r\n";
+                if (response.holdAfter >= 0) {
+                    socket->write(out + response.body.left(response.holdAfter));
+                    m_held << Held{socket, response.body.mid(response.holdAfter)};
+                    emit requested(target);
+                    return;
+                }
+                socket->write(out + response.body);
                 socket->disconnectFromHost();
                 emit requested(target);
             });
@@ -55,6 +61,15 @@ void TestHttpServer::route(const QString& path, TestHttpResponse response) {
 
 void TestHttpServer::route(const QString& path, Handler handler) {
     m_routes[path] = std::move(handler);
+}
+
+void TestHttpServer::release() {
+    for (const Held& h : std::exchange(m_held, {})) {
+        if (!h.socket)
+            continue;
+        h.socket->write(h.rest);
+        h.socket->disconnectFromHost();
+    }
 }
 
 int TestHttpServer::count(const QString& path) const {

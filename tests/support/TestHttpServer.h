@@ -5,8 +5,10 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <functional>
 
 struct TestHttpResponse {
@@ -14,6 +16,8 @@ struct TestHttpResponse {
     QByteArray contentType = "text/html; charset=utf-8";
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
+    // Only this many bytes of the body go out until release() (-1: all at once).
+    qsizetype holdAfter = -1;
 };
 
 class TestHttpServer : public QObject {
@@ -32,6 +36,10 @@ public:
     // Every request's path with its query, in arrival order.
     QStringList requests() const { return m_requests; }
     int count(const QString& path) const;
+    // Answers held back (holdAfter) so far.
+    int held() const { return m_held.size(); }
+    // Sends the rest of every held answer.
+    void release();
 
 signals:
     void requested(const QString& pathAndQuery);
@@ -41,6 +49,11 @@ private:
     QTcpServer m_server;
     QMap<QString, Handler> m_routes;
     QStringList m_requests;
+    struct Held {
+        QPointer<QTcpSocket> socket;
+        QByteArray rest;
+    };
+    QList<Held> m_held;
 };
 
 // A port on 127.0.0.1 with nothing listening on it.

@@ -3,10 +3,13 @@
 // and looks.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSettings>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QWidget>
@@ -14,15 +17,18 @@
 #include "app/MyCommandLineInfo.h"
 #include "app/TesseraApp.h"
 #include "browser/SimpleHandler.h"
+#include "browser/Zoom.h"
 #include "frame/MainFrm.h"
 #include "frame/StartAddress.h"
 #include "frame/TesseraDoc.h"
 #include "frame/TesseraView.h"
+#include "platform/FindBar.h"
 #include "platform/System.h"
 #include "platform/VisualManager.h"
 #include "res/Resource.h"
 #include "tests/fake/FakeBrowser.h"
 #include "tests/fake/FakeRuntime.h"
+#include "tests/support/ThreadedHttpStub.h"
 #include "tests/support/WaitFor.h"
 
 namespace {
@@ -47,9 +53,7 @@ protected:
         m_previousDir = QDir::currentPath();
         ASSERT_TRUE(m_dir.isValid());
         QDir::setCurrent(m_dir.path());
-        ASSERT_TRUE(m_probe.listen(QHostAddress::LocalHost, 0));
-        setenv("TESSERA_PROBE_URL",
-               ("http://127.0.0.1:" + std::to_string(m_probe.serverPort()) + "/").c_str(), 1);
+        setenv("TESSERA_PROBE_URL", m_probe.Url("/").c_str(), 1);
     }
     void TearDown() override {
         if (m_app && m_app->m_pMainWnd)
@@ -82,11 +86,26 @@ protected:
         return browser;
     }
 
+    // A key the page in the browser left unhandled: the engine hands it to the browser
+    // window's parent, from where it travels up to the frame.
+    void PressInBrowser(int key, Qt::KeyboardModifiers modifiers = {}) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(m_browserWidget->parentWidget(), &press);
+    }
+    static std::string Settings() {
+        QSettings settings(QStringLiteral("Local AppWizard-Generated Applications"),
+                           QStringLiteral("ORVANE"));
+        std::string all;
+        for (const QString& key : settings.allKeys())
+            all += key.toStdString() + "=" + settings.value(key).toString().toStdString() + ";";
+        return all;
+    }
+
     std::unique_ptr<TestApp> m_app;
     std::vector<std::string> m_args;
     QTemporaryDir m_dir;
     QString m_previousDir;
-    QTcpServer m_probe;
+    ThreadedHttpStub m_probe{200};
     QPointer<QWidget> m_browserWidget;
 };
 
@@ -124,7 +143,7 @@ TEST_F(MainFrameTest, StartAddressFollowsCommandLineAndProbe) {
     EXPECT_EQ(portal.query(QUrl::FullyEncoded), "user=alice&pw=s3cr%26t");
     m_app->m_pMainWnd->DestroyWindow();
 
-    m_probe.close();  // nothing answers the probe now
+    m_probe.Close();  // nothing answers the probe now
     fake::State().Reset();
     g_browserClient = nullptr;
     Start();
@@ -338,6 +357,128 @@ TEST_F(MainFrameTest, NewCommandGivesTheDocumentItsTitleAgain) {
     EXPECT_EQ(frame->GetActiveView()->GetDocument(), doc);  // one document at a time
     EXPECT_EQ(doc->GetTitle(), u"ORVANE");
     EXPECT_EQ(frame->GetWindowText(), u"ORVANE");
+}
+
+TEST_F(MainFrameTest, KeysLeftByThePageReloadAndGoBackAndForward) {
+    CMainFrame* frame = Start();
+    frame->SendMessage(WM_COMMAND, ID_VIEW_REFRESH, 0);  // no browser yet: nothing to do
+    CefRefPtr<fake::FakeBrowser> browser = DeliverMainBrowser(frame);
+    PressInBrowser(Qt::Key_F5);
+    PressInBrowser(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(browser->reloadCalls, 2);
+    PressInBrowser(Qt::Key_R);  // not a key of the table
+    EXPECT_EQ(browser->reloadCalls, 2);
+
+    PressInBrowser(Qt::Key_Left, Qt::AltModifier);  // no history yet
+    PressInBrowser(Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(browser->backCalls + browser->forwardCalls, 0);
+    browser->canGoBack = browser->canGoForward = true;
+    PressInBrowser(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(browser->backCalls, 1);
+    PressInBrowser(Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(browser->forwardCalls, 1);
+    // Ctrl+P still prints through the view.
+    PressInBrowser(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(browser->host->printCalls, 1);
+}
+
+// Ctrl+plus, minus and 0 zoom the page in steps and keep the zoom for the next start,
+// which applies it to its browser; the settings hold the percentage and nothing of the
+// login.
+TEST_F(MainFrameTest, ZoomKeysStepAndTheNextStartKeepsTheZoom) {
+    CMainFrame* frame = Start({"alice&s3cr3t-pw"});
+    CefRefPtr<fake::FakeBrowser> browser = DeliverMainBrowser(frame);
+    EXPECT_NEAR(browser->host->zoomLevel, 0, 1e-9);  // nothing stored: 100 %
+    auto percent = [&] { return ZoomPercent(ZoomFactorFromLevel(browser->host->zoomLevel)); };
+    PressInBrowser(Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(percent(), 110);
+    PressInBrowser(Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(percent(), 125);
+    EXPECT_EQ(m_app->GetInt(kZoomSetting, 0), 125);
+    PressInBrowser(Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(percent(), 110);
+    EXPECT_EQ(m_app->GetInt(kZoomSetting, 0), 110);
+    EXPECT_EQ(Settings().find("s3cr3t"), std::string::npos) << Settings();
+    m_app->m_pMainWnd->DestroyWindow();
+
+    fake::State().Reset();
+    g_browserClient = nullptr;
+    frame = Start();
+    browser = DeliverMainBrowser(frame);
+    EXPECT_EQ(percent(), 110);
+    PressInBrowser(Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(percent(), 100);
+    EXPECT_EQ(m_app->GetInt(kZoomSetting, 0), 100);
+}
+
+TEST_F(MainFrameTest, AStoredZoomThatIsNoStepStartsAtAHundred) {
+    const QVariant rows[] = {QVariant(33),
+                             QVariant(500),
+                             QVariant(37),
+                             QVariant(0),
+                             QVariant(-110),
+                             QVariant(100000),
+                             QVariant(QStringLiteral("big")),
+                             QVariant(QStringLiteral("1.5"))};
+    const int expected[] = {33, 500, 100, 100, 100, 100, 100, 100};
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].toString().toStdString());
+        QSettings(QStringLiteral("Local AppWizard-Generated Applications"),
+                  QStringLiteral("ORVANE"))
+            .setValue(QStringLiteral("Workspace/ZoomPercent"), rows[i]);
+        fake::State().Reset();
+        g_browserClient = nullptr;
+        CMainFrame* frame = Start();
+        CefRefPtr<fake::FakeBrowser> browser = DeliverMainBrowser(frame);
+        EXPECT_EQ(ZoomPercent(ZoomFactorFromLevel(browser->host->zoomLevel)), expected[i]);
+        m_app->m_pMainWnd->DestroyWindow();
+    }
+}
+
+// Ctrl+F opens the find bar over the main window's client area: typing finds through the
+// browser's host, the client's find results show as the count, Esc ends the search and
+// gives the page the keys again.
+TEST_F(MainFrameTest, CtrlFOpensAFindBarThatFindsThroughTheBrowser) {
+    CMainFrame* frame = Start();
+    CefRefPtr<fake::FakeBrowser> browser = DeliverMainBrowser(frame);
+    PressInBrowser(Qt::Key_F, Qt::ControlModifier);
+    QWidget* area = AfxChildHost(frame->m_hWnd);
+    auto* bar = area->findChild<QWidget*>(CFindBar::kBarName);
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isVisible());
+    auto* field = bar->findChild<QLineEdit*>(CFindBar::kFieldName);
+    auto* count = bar->findChild<QLabel*>(CFindBar::kCountName);
+    ASSERT_TRUE(field && count);
+    for (const char* text : {"c", "a"}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString::fromLatin1(text));
+        QApplication::sendEvent(field, &press);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier);
+    QApplication::sendEvent(field, &enter);
+    using Find = fake::FakeHost::FindRequest;
+    EXPECT_EQ(browser->host->findRequests, (std::vector<Find>{{"c", true, false, false},
+                                                              {"ca", true, false, false},
+                                                              {"ca", false, false, true}}));
+    g_browserClient->OnFindResult(browser.get(), 17, 3);
+    EXPECT_EQ(count->text(), QStringLiteral("3/17"));
+
+    // Keys typed in the bar that it does not use are the frame's keys too.
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QApplication::sendEvent(field, &f5);
+    EXPECT_EQ(browser->reloadCalls, 1);
+
+    browser->host->focusCalls.clear();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(field, &escape);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(browser->host->stopFindingCalls, std::vector<bool>{true});
+    EXPECT_EQ(browser->host->focusCalls, std::vector<bool>{true});
+
+    // Opened again, the same bar runs its search again from the top.
+    PressInBrowser(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(area->findChildren<QWidget*>(CFindBar::kBarName).size(), 1u);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(browser->host->findRequests.back(), (Find{"ca", true, false, false}));
 }
 
 }  // namespace

@@ -1,73 +1,114 @@
-// The connectivity check: a listening port answers, everything else is "offline".
+// The connectivity check: an HTTP request through the system's proxy; any HTTP answer in
+// time is "online", everything else "offline", and the caller handles no events meanwhile.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <QTcpServer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <QTimer>
+#include <cstdlib>
 
 #include "platform/Internet.h"
 #include "platform/System.h"
+#include "tests/support/ThreadedHttpStub.h"
 
 namespace {
 
-CString Url(const std::string& text) {
-    return FromUtf8(text);
+BOOL Probe(const std::string& url, int timeoutMs = 3000) {
+    return InternetCheckConnection(FromUtf8(url), FLAG_ICC_FORCE_CONNECTION, 0, timeoutMs);
 }
 
-// A loopback port whose accept queue is full: a new connection gets no answer.
-class SilentPort {
+// The environment's proxy settings for one test, put back afterwards.
+class ProxyEnvironment {
 public:
-    SilentPort() {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr = {};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        ::listen(m_listener, 0);
-        socklen_t len = sizeof addr;
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&addr), &len);
-        port = ntohs(addr.sin_port);
-        for (int& fd : m_fillers) {  // fill the queue; nobody accepts
-            fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        }
+    ProxyEnvironment() {
+        for (const char* name : kNames)
+            unsetenv(name);
     }
-    ~SilentPort() {
-        for (int fd : m_fillers)
-            ::close(fd);
-        ::close(m_listener);
+    ~ProxyEnvironment() {
+        for (const char* name : kNames)
+            unsetenv(name);
     }
-    int port = 0;
+    void Set(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
 
 private:
-    int m_listener;
-    int m_fillers[4];
+    static constexpr const char* kNames[] = {"http_proxy",  "HTTP_PROXY", "https_proxy",
+                                             "HTTPS_PROXY", "all_proxy",  "ALL_PROXY",
+                                             "no_proxy",    "NO_PROXY"};
 };
 
-TEST(Probe, ListeningPortIsOnline) {
-    QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-    EXPECT_TRUE(InternetCheckConnection(
-        Url("http://127.0.0.1:" + std::to_string(server.serverPort()) + "/check"),
-        FLAG_ICC_FORCE_CONNECTION, 0));
+// A name that no resolver answers: only a proxy can reach it.
+const char kUnresolvable[] = "http://probe.tessera.invalid/check_network_status.txt";
+
+TEST(Probe, AnyHttpAnswerIsOnlineAndTheRequestIsAHead) {
+    ProxyEnvironment direct;
+    for (int status : {200, 204, 302, 404, 500, 501, 503}) {
+        ThreadedHttpStub server(status);
+        EXPECT_TRUE(Probe(server.Url("/check"))) << status;
+        ASSERT_EQ(server.Requests().size(), 1u) << status;
+        EXPECT_EQ(server.Requests()[0], "HEAD /check HTTP/1.1") << status;
+    }
 }
 
-TEST(Probe, RefusalNoAnswerBadNameAndBadAddressAreOffline) {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    std::string refused = "http://127.0.0.1:" + std::to_string(closed.serverPort()) + "/";
-    closed.close();
-    SilentPort silent;
+TEST(Probe, NoAnswerInTimeIsOfflineAndTheWaitIsBounded) {
+    ProxyEnvironment direct;
+    std::string refused;
+    {
+        ThreadedHttpStub closed(200);
+        refused = closed.Url("/");
+    }
+    ThreadedHttpStub silent(0);
     const std::string cases[] = {
-        refused,
-        "http://127.0.0.1:" + std::to_string(silent.port) + "/",
-        "http://name.that.does.not.resolve.invalid/",
-        "not a url",
-        "",
+        refused, silent.Url("/"), kUnresolvable, "not a url", "", "ftp://127.0.0.1/",
     };
-    for (const std::string& url : cases)
-        EXPECT_FALSE(InternetCheckConnection(Url(url), FLAG_ICC_FORCE_CONNECTION, 0, 1500)) << url;
+    for (const std::string& url : cases) {
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(Probe(url, 1000)) << url;
+        // Bounded by the timeout, with room for a loaded machine; an unbounded wait would
+        // block start-up for as long as the peer keeps quiet.
+        EXPECT_LT(clock.elapsed(), 4000) << url;
+    }
+    EXPECT_EQ(silent.Requests().size(), 1u);
+}
+
+TEST(Probe, GoesThroughTheProxyOfTheEnvironment) {
+    ProxyEnvironment environment;
+    ThreadedHttpStub proxy(200);
+    environment.Set("http_proxy", "http://127.0.0.1:" + std::to_string(proxy.port));
+    EXPECT_TRUE(Probe(kUnresolvable));
+    ASSERT_EQ(proxy.Requests().size(), 1u);
+    EXPECT_EQ(proxy.Requests()[0], std::string("HEAD ") + kUnresolvable + " HTTP/1.1");
+
+    // Hosts the settings exempt go direct, and this one cannot be reached so.
+    environment.Set("no_proxy", "probe.tessera.invalid");
+    EXPECT_FALSE(Probe(kUnresolvable));
+    EXPECT_EQ(proxy.Requests().size(), 1u);
+}
+
+TEST(Probe, AProxysGatewayFailureIsOffline) {
+    for (int status : {502, 503, 504}) {
+        ProxyEnvironment environment;
+        ThreadedHttpStub proxy(status);
+        environment.Set("http_proxy", "http://127.0.0.1:" + std::to_string(proxy.port));
+        EXPECT_FALSE(Probe(kUnresolvable)) << status;
+        EXPECT_EQ(proxy.Requests().size(), 1u) << status;
+    }
+}
+
+TEST(Probe, TheCallerHandlesNoEventsWhileItWaits) {
+    ProxyEnvironment direct;
+    ThreadedHttpStub server(200);
+    bool posted = false, timer = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&posted] { posted = true; }, Qt::QueuedConnection);
+    QTimer::singleShot(0, [&timer] { timer = true; });
+    EXPECT_TRUE(Probe(server.Url("/")));
+    EXPECT_FALSE(posted);
+    EXPECT_FALSE(timer);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(posted);
+    EXPECT_TRUE(timer);
 }
 
 }  // namespace

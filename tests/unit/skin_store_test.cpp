@@ -1,13 +1,19 @@
 // The skin image store: one load per name, failed loads kept, case-sensitive keys,
-// relative paths, disposal of every image.
+// relative paths, disposal of every image, files that are no regular files, folder names
+// that are not UTF-8.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <cstdio>
+#include <filesystem>
 #include <map>
 
+#include "platform/System.h"
 #include "skin/SkinImageStore.h"
 
 namespace {
@@ -174,4 +180,46 @@ TEST(SkinStoreNamesTest, DoubleSizeNameGoesBeforeTheExtension) {
     };
     for (const auto& [name, twice] : names)
         EXPECT_EQ(CSkinImageStore::DoubleSizeName(name), twice);
+}
+
+TEST_F(SkinStoreTest, AnythingButARegularFileCountsAsMissingAndIsNamedOnce) {
+    // A FIFO nobody writes to would hold the reader for ever; a device or a folder is no
+    // image either.
+    ASSERT_EQ(::mkfifo(dir.filePath("fifo.png").toLocal8Bit().constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png"));
+    ASSERT_TRUE(QFile::link("/dev/zero", dir.filePath("device.bmp")));
+    CSkinImageStore* store = CSkinImageStore::GetInstance();
+    store->SetSkinPath(root);
+    for (const char16_t* name : {u"fifo.png", u"folder.png", u"device.bmp"}) {
+        testing::internal::CaptureStderr();
+        Drawing::Image* image = store->GetImage(name);
+        store->GetImage(name);
+        std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->GetWidth(), 0u);
+        EXPECT_EQ(image->GetHeight(), 0u);
+        std::string line = ToNativeBytes(root + name) + " is not a regular file; ignored\n";
+        EXPECT_NE(err.find(line), std::string::npos) << err;
+        EXPECT_EQ(err.find(line), err.rfind(line)) << err;
+    }
+}
+
+TEST_F(SkinStoreTest, ASkinFolderWhoseNameIsNotUtf8IsReadFromItsBytes) {
+    std::string folder = ToNativeBytes(root) + "skin\xe9/";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    QImage pixels(7, 3, QImage::Format_ARGB32);
+    pixels.fill(0xFF336699);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(pixels.save(&buffer, "PNG"));
+    std::FILE* file = std::fopen((folder + "Button.png").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(png.constData(), 1, static_cast<size_t>(png.size()), file);
+    std::fclose(file);
+
+    CSkinImageStore* store = CSkinImageStore::GetInstance();
+    store->SetSkinPath(FromNativeBytes(folder));
+    EXPECT_EQ(store->GetImage(u"Button.png")->GetWidth(), 7u);
+    std::filesystem::remove_all(folder);  // the toolkit cannot spell it to clean up
 }

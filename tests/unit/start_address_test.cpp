@@ -65,6 +65,42 @@ TEST(StartAddress, LocalPagesAreFileAddressesInTheWorkingDirectory) {
     EXPECT_TRUE(odd.query().isEmpty());
 }
 
+TEST(StartAddress, PathsAndArgumentsKeepTheirBytes) {
+    // Bytes that are not UTF-8 survive the trip through the wide strings one by one; UTF-8
+    // reads as its characters.
+    const std::string bytes[] = {
+        "plain",
+        "j\xc3\xbcrgen",     // UTF-8
+        "caf\xe9",           // Latin-1
+        "\xc3",              // a sequence cut off
+        "\xe2\x82",          // the same, longer
+        "\xc0\xaf",          // an overlong form
+        "\xed\xa0\x80",      // a surrogate
+        "\xf4\x90\x80\x80",  // past U+10FFFF
+        "\x80\xbf",          // continuation bytes alone
+        "\xf0\x9f\x98\x80",  // four bytes
+        "\xf0\x90\x82\x80",  // four bytes whose second UTF-16 half looks like a carried byte
+        // mixed:
+        "a\xff\xf0\x9f\x98\x80"
+        "b",
+    };
+    for (const std::string& b : bytes) {
+        CString wide = FromNativeBytes(b);
+        EXPECT_EQ(ToNativeBytes(wide), b) << b;
+        QByteArray utf8 = QByteArray::fromStdString(b);
+        if (QString::fromUtf8(utf8).toUtf8() == utf8) {
+            EXPECT_EQ(wide, QString::fromUtf8(utf8).toStdU16String()) << b;
+        }
+    }
+    EXPECT_EQ(FromNativeBytes("caf\xe9"), u"caf\xdce9");
+
+    // A working directory named with a Latin-1 byte, and a command line typed in Latin-1.
+    EXPECT_EQ(LocalStartAddress(FromNativeBytes("/tmp/caf\xe9"), TRUE),
+              u"file:///tmp/caf%E9/request.html");
+    EXPECT_EQ(PortalStartAddress(kSettings, SplitCommandLine(FromNativeBytes("j\xfcrgen&p\xe4ss"))),
+              u"https://portal.test/?user=j%FCrgen&pw=p%E4ss");
+}
+
 TEST(StartAddress, AboutPageUsesTheSameSchemeAndHost) {
     EXPECT_EQ(AboutAddress(kSettings), u"https://portal.test/about/index.htm?v3.7.1.1607051743");
     DeploymentSettings plain = kSettings;

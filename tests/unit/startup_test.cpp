@@ -1,6 +1,7 @@
 // Process start-up of the application object against the fake runtime, the settings
 // store, and the page bridge of the application callbacks.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -145,6 +146,36 @@ TEST_F(StartupTest, SettingsStoreKeepsAValueForTheNextStart) {
     EXPECT_EQ(next.GetInt(u"ApplicationLook", 214), 217);
     EXPECT_TRUE(QFileInfo::exists(qEnvironmentVariable("XDG_CONFIG_HOME") +
                                   "/Local AppWizard-Generated Applications/ORVANE.conf"));
+}
+
+TEST_F(StartupTest, ASettingsFileThatIsNoRegularFileReadsAsMissingAndIsLeftAlone) {
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    for (const char* kind : {"fifo", "folder"}) {
+        // A configuration folder of this case: each file is named once per process.
+        QString home = QString::fromUtf8(config) + "/" + kind;
+        QString file = home + "/Local AppWizard-Generated Applications/ORVANE.conf";
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+        if (std::string(kind) == "fifo")
+            ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        else
+            ASSERT_TRUE(QDir().mkdir(file));
+        qputenv("XDG_CONFIG_HOME", home.toUtf8());
+
+        testing::internal::CaptureStderr();
+        StartupApp app;
+        EXPECT_EQ(app.InitInstance(), TRUE);
+        EXPECT_EQ(app.GetInt(u"ApplicationLook", 214), 214) << kind;
+        EXPECT_FALSE(app.WriteInt(u"ApplicationLook", 217)) << kind;
+        std::string err = testing::internal::GetCapturedStderr();
+        qputenv("XDG_CONFIG_HOME", config);
+
+        std::string line = file.toStdString() + " is not a regular file; ignored\n";
+        EXPECT_NE(err.find(line), std::string::npos) << err;
+        EXPECT_EQ(err.find(line), err.rfind(line)) << err;
+        struct stat st;
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_TRUE(std::string(kind) == "fifo" ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode));
+    }
 }
 
 TEST(SimpleAppTest, BridgeSetsBrandThenVersionAsOrdinaryProperties) {
