@@ -68,8 +68,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
-        return SendCommand(m_frame,
-                           AfxFindAccelerator(m_nTableId, static_cast<QKeyEvent*>(event)));
+        return SendCommand(m_frame, AfxFindAccelerator(m_nTableId, static_cast<QKeyEvent*>(event)));
     }
 
 private:
@@ -91,8 +90,8 @@ protected:
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
             static_cast<QWidget*>(watched)->window() != m_window)
             return false;
-        return SendCommand(m_frame, FindIn(WindowKeyTables(), m_nTableId,
-                                           static_cast<QKeyEvent*>(event)));
+        return SendCommand(m_frame,
+                           FindIn(WindowKeyTables(), m_nTableId, static_cast<QKeyEvent*>(event)));
     }
 
 private:
