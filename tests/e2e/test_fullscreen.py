@@ -101,7 +101,8 @@ class FullScreenTest(DisplayTestCase):
         self.assertTrue(wait_until(lambda: self.geometry() == (0, 0) + self.display.size, 10), self.geometry())
         # The page covers the whole window: its white where the caption was.
         self.assertTrue(wait_until(lambda: self.page_fills_the_screen(self.reports()[-1]), 10), self.reports()[-1])
-        self.assertEqual(self.screen_pixel(self.display.size[0] // 2, 19), (255, 255, 255))
+        self.assertTrue(wait_until(lambda: self.screen_pixel(self.display.size[0] // 2, 19) == (255, 255, 255), 10),
+                        "the page's white where the caption was")
         self.display.run(["xdotool", "key", "Escape"])
         self.assert_skinned_window_back(before)
         # F11 twice goes there and back as well.
@@ -120,7 +121,8 @@ class FullScreenTest(DisplayTestCase):
             self.assertTrue(wait_until(lambda: fullscreen(self.display, self.window), 10))
             self.assertTrue(wait_until(lambda: self.page_fills_the_screen(self.reports()[-1]), 10),
                             self.reports()[-1])
-            self.assertEqual(self.screen_pixel(5, 5), TILE, "the tile covers the screen's corner")
+            # The page's report can come before its pixels reach the screen.
+            self.assertTrue(wait_until(lambda: self.screen_pixel(5, 5) == TILE, 10), "the tile covers the screen's corner")
             if leave == "page":
                 evaluate_in_page(self.debug_port, "document.exitFullscreen()")
             else:
