@@ -47,7 +47,7 @@ const Entry kFiles[] = {
      "the installed skin (Skins/Default/) and sample pages (pages/); a Skins/Default/ folder "
      "beside the executable comes first"},
     {"$XDG_CONFIG_HOME/Local AppWizard-Generated Applications/ORVANE.conf",
-     "the settings (the application look)"},
+     "the settings (the application look, the main window's page zoom)"},
 };
 
 constexpr size_t kTextColumn = 26;

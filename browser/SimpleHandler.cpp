@@ -4,10 +4,13 @@
 #include <utility>
 
 #include "browser/AddressMask.h"
+#include "browser/FindInPage.h"
 #include "browser/PagePermissions.h"
-
+#include "browser/Zoom.h"
+#include "platform/FrameWnd.h"
 #include "platform/System.h"
 #include "platform/Wnd.h"
+#include "res/Resource.h"
 #include "runtime/cef_app.h"
 #include "runtime/cef_task.h"
 
@@ -45,14 +48,30 @@ CefBrowserSettings ClientBrowserSettings() {
     return settings;
 }
 
+// Display ------------------------------------------------------------------------------
+
+void SimpleHandler::OnFullscreenModeChange(CefRefPtr<CefBrowser> browser, bool fullscreen) {
+    // The window the browser sits in decides how it covers the screen; a window of the
+    // runtime's own (a page's popup) keeps the element within the browser's area.
+    HWND root = GetAncestor(browser->GetHost()->GetWindowHandle(), GA_ROOT);
+    if (CWnd* window = CWnd::FromHandle(root))
+        window->SendMessage(WM_COMMAND,
+                            fullscreen ? ID_PAGE_FULL_SCREEN_ON : ID_PAGE_FULL_SCREEN_OFF, 0);
+}
+
 // Life span --------------------------------------------------------------------------
 
 void SimpleHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
     if (!GetMainBrowser()) {
         // The first browser becomes the main browser, whatever kind it is.
-        CefAutoLock lock(m_lock);
-        m_mainBrowser = browser;
-        m_mainBrowserId = browser->GetIdentifier();
+        {
+            CefAutoLock lock(m_lock);
+            m_mainBrowser = browser;
+            m_mainBrowserId = browser->GetIdentifier();
+        }
+        // The main window's zoom of the last run.
+        if (m_mainBrowserZoom != 1.0)
+            browser->GetHost()->SetZoomLevel(ZoomLevelFromFactor(m_mainBrowserZoom));
     } else if (browser->IsPopup()) {
         m_popupBrowsers.push_back(browser);
         // Focused once this call has returned.
@@ -86,8 +105,61 @@ void SimpleHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
             }
         }
     }
+    m_findInPage.erase(browser->GetIdentifier());
     if (--s_browserCount == 0)
         CefQuitMessageLoop();
+}
+
+// Keys -------------------------------------------------------------------------------
+
+bool SimpleHandler::OnKeyEvent(CefRefPtr<CefBrowser> browser, CefEventHandle osEvent) {
+    UINT command = AfxFindAccelerator(IDR_MAINFRAME, osEvent);
+    return command != 0 && ExecuteCommand(browser, command);
+}
+
+bool SimpleHandler::ExecuteCommand(CefRefPtr<CefBrowser> browser, UINT nID) {
+    CefRefPtr<CefBrowserHost> host = browser->GetHost();
+    switch (nID) {
+        case ID_VIEW_REFRESH:
+            browser->Reload();
+            return true;
+        case ID_VIEW_ZOOM_IN:
+        case ID_VIEW_ZOOM_OUT: {
+            const double factor = ZoomFactorFromLevel(host->GetZoomLevel());
+            const double next = NextZoomStep(factor, nID == ID_VIEW_ZOOM_IN ? 1 : -1);
+            host->SetZoomLevel(ZoomLevelFromFactor(next));
+            return true;
+        }
+        case ID_VIEW_ZOOM_RESET:
+            host->SetZoomLevel(0);
+            return true;
+        case ID_EDIT_FIND: {
+            std::unique_ptr<FindInPage>& find = m_findInPage[browser->GetIdentifier()];
+            if (!find)
+                find = std::make_unique<FindInPage>(browser);
+            find->Open();
+            return true;
+        }
+        case ID_GO_BACK:
+            if (browser->CanGoBack())
+                browser->GoBack();
+            return true;
+        case ID_GO_FORWARD:
+            if (browser->CanGoForward())
+                browser->GoForward();
+            return true;
+        case ID_FILE_PRINT:
+            host->Print();
+            return true;
+        default:
+            return false;
+    }
+}
+
+void SimpleHandler::OnFindResult(CefRefPtr<CefBrowser> browser, int count, int activeMatchOrdinal) {
+    auto it = m_findInPage.find(browser->GetIdentifier());
+    if (it != m_findInPage.end())
+        it->second->OnFindResult(count, activeMatchOrdinal);
 }
 
 // Load errors ------------------------------------------------------------------------

@@ -1,41 +1,49 @@
 // The browser client of the process: one object serves every browser. It keeps the main
 // browser and the open popups, shows its own page for failed loads and dead renderers and
 // brings such pages back, titles the windows pages open, replaces the context menu with
-// its own, lets every download go through the save dialog, and answers the permission
-// requests of pages.
+// its own, lets every download go through the save dialog, answers the permission
+// requests of pages, and carries out the commands of the keys in every browser window
+// (reload, zoom, find, back and forward).
 #pragma once
 
 #include <functional>
 #include <list>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "browser/PageRecovery.h"
 #include "runtime/cef_client.h"
+
+class FindInPage;
 
 // Command ids of the client's context menu.
 enum ClientMenuCommand { kCommandRefresh = 0, kCommandShowDevTools = 1 };
 
 class SimpleHandler : public CefClient,
                       public CefContextMenuHandler,
+                      public CefDisplayHandler,
                       public CefDownloadHandler,
                       public CefLifeSpanHandler,
                       public CefLoadHandler,
-                      public CefDisplayHandler,
                       public CefRequestHandler,
-                      public CefPermissionHandler {
+                      public CefPermissionHandler,
+                      public CefKeyboardHandler,
+                      public CefFindHandler {
 public:
     SimpleHandler();
     ~SimpleHandler() override;
 
     // CefClient
     CefRefPtr<CefContextMenuHandler> GetContextMenuHandler() override { return this; }
+    CefRefPtr<CefDisplayHandler> GetDisplayHandler() override { return this; }
     CefRefPtr<CefDownloadHandler> GetDownloadHandler() override { return this; }
     CefRefPtr<CefLifeSpanHandler> GetLifeSpanHandler() override { return this; }
     CefRefPtr<CefLoadHandler> GetLoadHandler() override { return this; }
-    CefRefPtr<CefDisplayHandler> GetDisplayHandler() override { return this; }
     CefRefPtr<CefRequestHandler> GetRequestHandler() override { return this; }
     CefRefPtr<CefPermissionHandler> GetPermissionHandler() override { return this; }
+    CefRefPtr<CefKeyboardHandler> GetKeyboardHandler() override { return this; }
+    CefRefPtr<CefFindHandler> GetFindHandler() override { return this; }
 
     // CefContextMenuHandler
     void OnBeforeContextMenu(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
@@ -44,6 +52,12 @@ public:
     bool OnContextMenuCommand(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                               CefRefPtr<CefContextMenuParams> params, int commandId,
                               cef_event_flags_t eventFlags) override;
+
+    // CefDisplayHandler: a page's element fullscreen takes the browser's window along; a
+    // window a page opened (the developer tools too) is titled with its page's title, the
+    // password masked, while the main window keeps its own fixed title.
+    void OnFullscreenModeChange(CefRefPtr<CefBrowser> browser, bool fullscreen) override;
+    void OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) override;
 
     // CefDownloadHandler
     void OnBeforeDownload(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> downloadItem,
@@ -65,9 +79,6 @@ public:
     void OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, ErrorCode errorCode,
                      const CefString& errorText, const CefString& failedUrl) override;
 
-    // CefDisplayHandler: a window a page opened (the developer tools too) is titled with
-    // its page's title, the password masked; the main window keeps its own fixed title.
-    void OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) override;
 
     // CefRequestHandler: a dead renderer's page makes way for the client's stopped page,
     // which reloads the address once by itself (see CrashReloadRule).
@@ -84,9 +95,24 @@ public:
                                 const CefString& requestingOrigin, uint32_t requestedPermissions,
                                 CefRefPtr<CefPermissionPromptCallback> callback) override;
 
+    // CefKeyboardHandler: a window of its own answers the keys of the main window's
+    // accelerator table, as the main window does.
+    bool OnKeyEvent(CefRefPtr<CefBrowser> browser, CefEventHandle osEvent) override;
+
+    // CefFindHandler: the count shows in the browser's find bar.
+    void OnFindResult(CefRefPtr<CefBrowser> browser, int count, int activeMatchOrdinal) override;
+
+    // Carries out a command of the keys on browser: reload (ID_VIEW_REFRESH), zoom in,
+    // out and back to 100 % in Chromium's steps, the find bar (ID_EDIT_FIND), back,
+    // forward, print. False for any other id. On the runtime's UI thread, where the
+    // frame's commands also run over this runtime (the find bars are not locked).
+    bool ExecuteCommand(CefRefPtr<CefBrowser> browser, UINT nID);
+
     // The portal's origin (scheme://host[:port]), trusted with permissions; set before
     // the first browser is requested.
     void SetPortalOrigin(const std::string& origin) { m_portalOrigin = origin; }
+    // The zoom factor the main browser starts with; set before it is requested.
+    void SetMainBrowserZoom(double factor) { m_mainBrowserZoom = factor; }
 
     // The connectivity check: asks and returns at once; the answer comes later on the
     // runtime UI thread. Without one the client never asks.
@@ -166,6 +192,9 @@ private:
     RetrySchedule m_watch;
     int m_watchTimer = 0;
     int m_lastTimer = 0;
+    double m_mainBrowserZoom = 1.0;
+    // The find bars opened so far, by browser identifier; each goes with its browser.
+    std::map<int, std::unique_ptr<FindInPage>> m_findInPage;
     IMPLEMENT_REFCOUNTING(SimpleHandler);
 };
 

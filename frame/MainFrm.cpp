@@ -4,9 +4,12 @@
 
 #include "app/TesseraApp.h"
 #include "browser/SimpleHandler.h"
+#include "browser/Zoom.h"
 #include "frame/StartAddress.h"
+#include "platform/FindBar.h"
 #include "platform/Internet.h"
 #include "platform/InternetAsync.h"
+#include "platform/Monitor.h"
 #include "platform/System.h"
 #include "res/Resource.h"
 
@@ -54,7 +57,7 @@ bool ApplicationLookFor(UINT nID, ApplicationLook* look) {
     }
 }
 
-WindowFit FitToWorkArea(const CRect& rcRequested, const CRect& rcWorkArea) {
+WindowFit FitToWorkArea(const CRect& rcRequested, const CRect& rcWorkArea, SIZE minimum) {
     const int W = rcWorkArea.Width(), H = rcWorkArea.Height();
     const int w = rcRequested.Width(), h = rcRequested.Height();
     if (w <= W && h <= H)
@@ -64,20 +67,23 @@ WindowFit FitToWorkArea(const CRect& rcRequested, const CRect& rcWorkArea) {
     WindowFit fit;
     fit.rcWindow = CRect(rcWorkArea.left, rcWorkArea.top, rcWorkArea.left + std::min(w, W),
                          rcWorkArea.top + std::min(h, H));
-    const int rw = w > W ? W * 4 / 5 : w, rh = h > H ? H * 4 / 5 : h;
+    const int rw = w > W ? std::min(std::max(W * 4 / 5, int(minimum.cx)), W) : w;
+    const int rh = h > H ? std::min(std::max(H * 4 / 5, int(minimum.cy)), H) : h;
     const int left = rcWorkArea.left + (W - rw) / 2, top = rcWorkArea.top + (H - rh) / 2;
     fit.rcRestore = CRect(left, top, left + rw, top + rh);
     return fit;
 }
 
-const CaptionButton kAboutButton = {ID_SKIN_ABOUT, u"Button.png", kBaseHitTest,
-                                    CaptionCommand::Click, 3};
+const CaptionButton kAboutButton = {
+    ID_SKIN_ABOUT, u"Button.png", kBaseHitTest, CaptionCommand::Click, 3, u"About"};
 
 CMainFrame::CMainFrame() {
     RegisterCaptionButton(kAboutButton);
     // Read only: the stored look is applied when a look command arrives, not at start.
-    if (CTesseraApp* app = App())
+    if (CTesseraApp* app = App()) {
         app->m_nApplicationLook = static_cast<UINT>(app->GetInt(u"ApplicationLook", 214));
+        m_dStartZoom = ZoomFactorFromPercent(app->GetInt(kZoomSetting, 100));
+    }
 }
 
 CMainFrame::~CMainFrame() {
@@ -96,8 +102,11 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
     cs.cy = 2500;
     CRect workArea;
     if (SystemParametersInfo(SPI_GETWORKAREA, 0, &workArea, 0)) {
-        const WindowFit fit =
-            FitToWorkArea(CRect(cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy), workArea);
+        // The smallest size the frame keeps on that screen.
+        MINMAXINFO mmi;
+        SkinTrackSizes(&mmi, workArea, USER_DEFAULT_SCREEN_DPI);
+        const WindowFit fit = FitToWorkArea(CRect(cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy), workArea,
+                                            SIZE{mmi.ptMinTrackSize.x, mmi.ptMinTrackSize.y});
         cs.x = fit.rcWindow.left;
         cs.y = fit.rcWindow.top;
         cs.cx = fit.rcWindow.Width();
@@ -120,6 +129,13 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         return 0;
     g_browserClient = new SimpleHandler();
     g_browserClient->SetPortalOrigin(ToUtf8(PortalOrigin(ReadDeploymentSettings())));
+    g_browserClient->SetMainBrowserZoom(m_dStartZoom);
+    // Find bars hang from the caption in its band: its stretchable middle, below the
+    // caption's top highlight.
+    const CaptionMetrics& m = kCaptionMetrics;
+    CFindBar::SetBand(
+        m_pBkImage,
+        CRect(m.nCaptionEndWidth, 1, m.nCaptionEndWidth + m.nCaptionMiddleWidth, m.nCaptionHeight));
 
     CRect client;
     GetClientRect(&client);
@@ -165,6 +181,19 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
             browser->GetMainFrame()->LoadURL(CefString(AboutAddress(ReadDeploymentSettings())));
     }
     UINT id = LOWORD(wParam);
+    switch (wParam) {
+        case ID_VIEW_FULL_SCREEN:
+        case ID_VIEW_LEAVE_FULL_SCREEN:
+            FullScreenStep(m_fullScreen.Toggle(IsFullScreen()));
+            return TRUE;
+        case ID_PAGE_FULL_SCREEN_ON:
+        case ID_PAGE_FULL_SCREEN_OFF:
+            FullScreenStep(
+                m_fullScreen.PageChanged(wParam == ID_PAGE_FULL_SCREEN_ON, IsFullScreen()));
+            return TRUE;
+        default:
+            break;
+    }
     if (HIWORD(wParam) == 0) {
         ApplicationLook look;
         if (ApplicationLookFor(id, &look)) {
@@ -176,7 +205,36 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
             return TRUE;
         }
     }
-    return CSkinFrameWnd::OnCommand(wParam, lParam);
+    if (CSkinFrameWnd::OnCommand(wParam, lParam))
+        return TRUE;
+    return HIWORD(wParam) == 0 && OnBrowserCommand(id);
+}
+
+BOOL CMainFrame::OnBrowserCommand(UINT id) {
+    CefRefPtr<CefBrowser> browser = g_browserClient ? g_browserClient->GetMainBrowser() : nullptr;
+    if (!browser || !g_browserClient->ExecuteCommand(browser, id))
+        return FALSE;
+    if (id == ID_VIEW_ZOOM_IN || id == ID_VIEW_ZOOM_OUT || id == ID_VIEW_ZOOM_RESET) {
+        // The main window's zoom is the next start's.
+        const double zoom = ZoomFactorFromLevel(browser->GetHost()->GetZoomLevel());
+        if (CTesseraApp* app = App())
+            app->WriteInt(kZoomSetting, ZoomPercent(zoom));
+    }
+    return TRUE;
+}
+
+void CMainFrame::OnUpdateCommand(CCmdUI* pCmdUI) {
+    if (pCmdUI->m_nID == ID_VIEW_LEAVE_FULL_SCREEN)
+        pCmdUI->Enable(IsFullScreen());
+}
+
+void CMainFrame::FullScreenStep(const FullScreenRequests::Step& step) {
+    if (step.bEndPageFullScreen)
+        if (CefRefPtr<CefBrowser> browser =
+                g_browserClient ? g_browserClient->GetMainBrowser() : nullptr)
+            browser->GetHost()->ExitFullscreen(true);
+    if (step.bEnter || step.bLeave)
+        SetFullScreen(step.bEnter);
 }
 
 void CMainFrame::OnUpdateFrameTitle(BOOL bAddToTitle) {

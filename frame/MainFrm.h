@@ -2,6 +2,7 @@
 // commands (about page, application looks) and fixed title.
 #pragma once
 
+#include "frame/FullScreen.h"
 #include "platform/DocView.h"
 #include "platform/VisualManager.h"
 #include "skin/SkinFrameWnd.h"
@@ -27,18 +28,22 @@ struct ApplicationLook {
 // The look of command id 210 to 218; false for any other id.
 bool ApplicationLookFor(UINT nID, ApplicationLook* look);
 
+// The settings value that keeps the main window's page zoom between runs, in percent.
+inline constexpr char16_t kZoomSetting[] = u"ZoomPercent";
+
 // The about button: a caption button left of the system buttons whose click loads the
 // portal's about page.
 extern const CaptionButton kAboutButton;
 
 // A window asked for larger than the screen's free area fills that area (the window system
 // makes none larger than its screen); its first restore gives it four fifths of the area in
-// each dimension that did not fit, centred. rcRestore is empty for a window that fits.
+// each dimension that did not fit, but no less than the window's smallest size, centred.
+// rcRestore is empty for a window that fits.
 struct WindowFit {
     CRect rcWindow;
     CRect rcRestore;
 };
-WindowFit FitToWorkArea(const CRect& rcRequested, const CRect& rcWorkArea);
+WindowFit FitToWorkArea(const CRect& rcRequested, const CRect& rcWorkArea, SIZE minimum = {});
 
 class CMainFrame : public CSkinFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)
@@ -51,13 +56,22 @@ public:
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnUpdateCommand(CCmdUI* pCmdUI) override;
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnApplicationLook(UINT id);
     void OnUpdateApplicationLook(CCmdUI* pCmdUI);
     void OnViewCustomize();
+    // The commands of the keys (reload, zoom, find, back, forward) on the main browser;
+    // the zoom is stored. False for other ids and while there is no browser.
+    BOOL OnBrowserCommand(UINT id);
 
 private:
-    CRect m_rcFirstRestore;  // where the first restore puts a window made to fit the screen
+    // Carries out a step of the fullscreen requests.
+    void FullScreenStep(const FullScreenRequests::Step& step);
+
+    CRect m_rcFirstRestore;     // where the first restore puts a window made to fit the screen
+    double m_dStartZoom = 1.0;  // the main browser's zoom factor at start, from the settings
+    FullScreenRequests m_fullScreen;
 };

@@ -1,6 +1,7 @@
 #include "frame/TesseraView.h"
 
 #include "browser/SimpleHandler.h"
+#include "platform/FrameWnd.h"
 
 IMPLEMENT_DYNCREATE(CTesseraView, CView)
 
@@ -12,7 +13,9 @@ CefRefPtr<CefBrowser> MainBrowser() {
 
 }  // namespace
 
-CRect BrowserRectForView(int width, int height) {
+CRect BrowserRectForView(int width, int height, bool bFullScreen) {
+    if (bFullScreen)
+        return CRect(0, 0, width, height);
     return CRect(-9, -9, width + 11, height + 11);
 }
 
@@ -43,7 +46,9 @@ void CTesseraView::OnSize(UINT nType, int cx, int cy) {
         return;
     CRect client;
     GetClientRect(&client);
-    CRect target = BrowserRectForView(client.Width(), client.bottom);
+    const CFrameWnd* frame = GetParentFrame();
+    CRect target =
+        BrowserRectForView(client.Width(), client.bottom, frame && frame->IsFullScreen());
     HDWP hdwp = BeginDeferWindowPos(1);
     hdwp = DeferWindowPos(hdwp, browser->GetHost()->GetWindowHandle(), nullptr, target.left,
                           target.top, target.Width(), target.Height(), SWP_NOZORDER);

@@ -20,5 +20,6 @@ public:
 
 // Where the browser's window goes for a view client area of width × height, in the
 // frame's client coordinates: 9 pixels up and left, 20 pixels larger, the overhang
-// clipped by the frame.
-CRect BrowserRectForView(int width, int height);
+// clipped by the frame. In a fullscreen frame it covers the view exactly, so that a page's
+// element fills the screen and no more.
+CRect BrowserRectForView(int width, int height, bool bFullScreen = false);

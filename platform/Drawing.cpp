@@ -36,9 +36,34 @@ ImageFileObserver s_imageFileObserver = nullptr;
 int s_liveImages = 0;
 
 // True when (x, y, w, h) is a non-empty rectangle wholly inside the image.
-bool SourceInside(const QImage& image, double x, double y, double w, double h) {
-    return w > 0 && h > 0 && x >= 0 && y >= 0 && x + w <= image.width() && y + h <= image.height();
+bool SourceInside(const Image& image, double x, double y, double w, double h) {
+    return w > 0 && h > 0 && x >= 0 && y >= 0 && x + w <= image.GetWidth() &&
+           y + h <= image.GetHeight();
 }
+
+// An image's rectangle in its own pixels.
+QRectF InPixels(const Image& image, double x, double y, double w, double h) {
+    const double r = image.PixelRatio();
+    return QRectF(x * r, y * r, w * r, h * r);
+}
+
+// Draws the image's pixels smoothly where they meet the device's at a ratio other than a
+// whole number (1x art at 1.5, 2x art at 1 or 1.5); 1x art at 2 is doubled pixel by pixel.
+class ScaledDrawing {
+public:
+    ScaledDrawing(QPainter& painter, const Image& image)
+        : m_painter(painter), m_smooth(painter.testRenderHint(QPainter::SmoothPixmapTransform)) {
+        const QPaintDevice* device = painter.device();
+        const double scale = (device ? device->devicePixelRatioF() : 1.0) / image.PixelRatio();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                              m_smooth || scale < 1 || scale != std::floor(scale));
+    }
+    ~ScaledDrawing() { m_painter.setRenderHint(QPainter::SmoothPixmapTransform, m_smooth); }
+
+private:
+    QPainter& m_painter;
+    bool m_smooth;
+};
 
 QFont QtFont(const Font& font) {
     InstallFontSubstitutions();
@@ -135,13 +160,14 @@ int Image::LiveCount() {
 }
 
 UINT Image::GetWidth() const {
-    return m_native ? static_cast<UINT>(m_native->width()) : 0;
+    return m_native ? static_cast<UINT>(m_native->width() / m_ratio) : 0;
 }
 UINT Image::GetHeight() const {
-    return m_native ? static_cast<UINT>(m_native->height()) : 0;
+    return m_native ? static_cast<UINT>(m_native->height() / m_ratio) : 0;
 }
 
-Bitmap::Bitmap(const CString& filename) {
+Bitmap::Bitmap(const CString& filename, REAL pixelRatio) {
+    m_ratio = pixelRatio > 0 ? pixelRatio : 1;
     if (s_imageFileObserver)
         s_imageFileObserver(filename);
     // Opened by its bytes and without waiting: a FIFO or a device in the image's place
@@ -172,6 +198,7 @@ Bitmap::Bitmap(const CString& filename) {
         return;
     }
     m_native = std::make_unique<QImage>(ForDrawing(pixels));
+    m_native->setDevicePixelRatio(m_ratio);
     m_status = Ok;
 }
 
@@ -214,7 +241,7 @@ const QImage* CheckedSource(const Image* image, double srcx, double srcy, double
         return nullptr;
     const QImage* pixels = image->Native();
     bool usable =
-        pixels && srcUnit == UnitPixel && SourceInside(*pixels, srcx, srcy, srcwidth, srcheight);
+        pixels && srcUnit == UnitPixel && SourceInside(*image, srcx, srcy, srcwidth, srcheight);
     image->SetLastStatus(usable ? Ok : InvalidParameter);
     return usable ? pixels : nullptr;
 }
@@ -227,7 +254,8 @@ Status PainterGraphics::DrawImage(const Image* image, const RectF& dest, REAL sr
     if (!pixels)
         return InvalidParameter;
     const QRectF target(dest.X, dest.Y, dest.Width, dest.Height);
-    const QRectF source(srcx, srcy, srcwidth, srcheight);
+    const QRectF source = InPixels(*image, srcx, srcy, srcwidth, srcheight);
+    const ScaledDrawing scaled(m_painter, *image);
     RECT bounds{static_cast<int32_t>(std::floor(dest.X)), static_cast<int32_t>(std::floor(dest.Y)),
                 static_cast<int32_t>(std::ceil(dest.X + dest.Width)),
                 static_cast<int32_t>(std::ceil(dest.Y + dest.Height))};
@@ -240,8 +268,10 @@ Status PainterGraphics::DrawImage(const Image* image, int x, int y, int srcx, in
     const QImage* pixels = CheckedSource(image, srcx, srcy, srcwidth, srcheight, srcUnit);
     if (!pixels)
         return InvalidParameter;
+    const QRectF source = InPixels(*image, srcx, srcy, srcwidth, srcheight);
+    const ScaledDrawing scaled(m_painter, *image);
     ForEachClipRect(RECT{x, y, x + srcwidth, y + srcheight}, [&] {
-        m_painter.drawImage(QPoint(x, y), *pixels, QRect(srcx, srcy, srcwidth, srcheight));
+        m_painter.drawImage(QRectF(x, y, srcwidth, srcheight), *pixels, source);
     });
     return Ok;
 }
@@ -253,10 +283,11 @@ Status PainterGraphics::DrawImage(const Image* image, REAL x, REAL y) {
     image->SetLastStatus(pixels ? Ok : InvalidParameter);
     if (!pixels)
         return InvalidParameter;
+    const int w = static_cast<int>(image->GetWidth()), h = static_cast<int>(image->GetHeight());
     RECT bounds{static_cast<int32_t>(std::floor(x)), static_cast<int32_t>(std::floor(y)),
-                static_cast<int32_t>(std::ceil(x)) + pixels->width(),
-                static_cast<int32_t>(std::ceil(y)) + pixels->height()};
-    ForEachClipRect(bounds, [&] { m_painter.drawImage(QPointF(x, y), *pixels); });
+                static_cast<int32_t>(std::ceil(x)) + w, static_cast<int32_t>(std::ceil(y)) + h};
+    const ScaledDrawing scaled(m_painter, *image);
+    ForEachClipRect(bounds, [&] { m_painter.drawImage(QRectF(x, y, w, h), *pixels); });
     return Ok;
 }
 

@@ -22,6 +22,11 @@ using HICON = const QIcon*;
 
 namespace Drawing {
 
+// The largest side, in device pixels, of a surface the painter draws on: a window's
+// backing store of 16384 x 16384 pixels (1 GiB) is the last its 32-bit pixel offsets
+// address, so larger windows are left unpainted.
+constexpr int kMaxSurfaceSide = 16384;
+
 using REAL = float;
 using ARGB = uint32_t;
 
@@ -52,7 +57,9 @@ struct RectF {
 };
 
 // A decoded image. A failed load is still an image: width and height read 0 and drawing
-// it draws nothing.
+// it draws nothing. An image may be drawn for a device pixel ratio above 1 (name@2x.png
+// art): its width, its height and every rectangle of it are then in the platform's pixels,
+// each PixelRatio() of its own pixels a side.
 class Image {
 public:
     Image();
@@ -67,6 +74,7 @@ public:
 
     UINT GetWidth() const;
     UINT GetHeight() const;
+    REAL PixelRatio() const { return m_ratio; }
     // Status of the last operation (the load, for an image fresh from a file).
     Status GetLastStatus() const { return m_status; }
     void SetLastStatus(Status s) const { m_status = s; }
@@ -80,12 +88,14 @@ public:
 protected:
     std::unique_ptr<QImage> m_native;
     mutable Status m_status = Ok;
+    REAL m_ratio = 1;
 };
 
-// An image read from a file (PNG, BMP and whatever else the toolkit decodes).
+// An image read from a file (PNG, BMP and whatever else the toolkit decodes), drawn for
+// that device pixel ratio.
 class Bitmap : public Image {
 public:
-    explicit Bitmap(const CString& filename);
+    explicit Bitmap(const CString& filename, REAL pixelRatio = 1);
     explicit Bitmap(const QImage& pixels) : Image(pixels) {}
 };
 

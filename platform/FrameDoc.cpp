@@ -4,8 +4,11 @@
 #include <QKeySequence>
 #include <QWidget>
 
+#include <QApplication>
+
 #include "platform/DocView.h"
 #include "platform/FrameWnd.h"
+#include "platform/VisualManager.h"
 
 namespace {
 
@@ -14,13 +17,50 @@ struct Accelerator {
     UINT command;
 };
 
+using AcceleratorTableMap = std::map<UINT, std::vector<Accelerator>>;
+
+AcceleratorTableMap& AcceleratorTables() {
+    static AcceleratorTableMap tables;
+    return tables;
+}
+
+// Keys taken before the widget with the focus sees them (AfxRegisterWindowKey).
+AcceleratorTableMap& WindowKeyTables() {
+    static AcceleratorTableMap tables;
+    return tables;
+}
+
+UINT FindIn(const AcceleratorTableMap& tables, UINT nTableId, const QKeyEvent* pKey) {
+    auto table = tables.find(nTableId);
+    if (!pKey || pKey->type() != QEvent::KeyPress || table == tables.end())
+        return 0;
+    const QKeySequence pressed(pKey->keyCombination());
+    for (const Accelerator& accel : table->second)
+        if (accel.keys == pressed)
+            return accel.command;
+    return 0;
+}
+
+// Sends a key's command to the frame, unless the frame's update handler disables it now:
+// then the key goes on as if the table did not have it. True when the key was taken.
+bool SendCommand(CFrameWnd* frame, UINT command) {
+    if (command == 0)
+        return false;
+    CCmdUI state(command);
+    frame->OnUpdateCommand(&state);
+    if (!state.m_bEnabled)
+        return false;
+    frame->SendMessage(WM_COMMAND, command, 0);
+    return true;
+}
+
 // Turns the keys of an accelerator table into commands for one frame. It watches the
 // frame's widget, so it sees every key that reaches the frame: keys pressed in its
 // children and keys a page in the browser left unhandled.
 class AcceleratorFilter : public QObject {
 public:
-    AcceleratorFilter(CFrameWnd* frame, std::vector<Accelerator> table, QWidget* widget)
-        : QObject(widget), m_frame(frame), m_table(std::move(table)) {
+    AcceleratorFilter(CFrameWnd* frame, UINT nTableId, QWidget* widget)
+        : QObject(widget), m_frame(frame), m_nTableId(nTableId) {
         widget->installEventFilter(this);
     }
 
@@ -28,26 +68,37 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
-        auto* key = static_cast<QKeyEvent*>(event);
-        QKeySequence pressed(key->keyCombination());
-        for (const Accelerator& accel : m_table) {
-            if (accel.keys == pressed) {
-                m_frame->SendMessage(WM_COMMAND, accel.command, 0);
-                return true;
-            }
-        }
-        return false;
+        return SendCommand(m_frame, AfxFindAccelerator(m_nTableId, static_cast<QKeyEvent*>(event)));
     }
 
 private:
     CFrameWnd* m_frame;
-    std::vector<Accelerator> m_table;
+    UINT m_nTableId;
 };
 
-std::map<UINT, std::vector<Accelerator>>& AcceleratorTables() {
-    static std::map<UINT, std::vector<Accelerator>> tables;
-    return tables;
-}
+// The window keys of a table: taken from every key press inside the frame's window before
+// the widget with the focus (a page, which keeps some keys such as Esc to itself) sees it.
+class WindowKeyFilter : public QObject {
+public:
+    WindowKeyFilter(CFrameWnd* frame, UINT nTableId, QWidget* window)
+        : QObject(window), m_frame(frame), m_nTableId(nTableId), m_window(window) {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+            static_cast<QWidget*>(watched)->window() != m_window)
+            return false;
+        return SendCommand(m_frame,
+                           FindIn(WindowKeyTables(), m_nTableId, static_cast<QKeyEvent*>(event)));
+    }
+
+private:
+    CFrameWnd* m_frame;
+    UINT m_nTableId;
+    QWidget* m_window;  // the filter's parent
+};
 
 }  // namespace
 
@@ -59,6 +110,14 @@ void AfxRegisterAccelerator(UINT nTableId, const char* keys, UINT nCommand) {
     AcceleratorTables()[nTableId].push_back({QKeySequence(QString::fromLatin1(keys)), nCommand});
 }
 
+void AfxRegisterWindowKey(UINT nTableId, const char* keys, UINT nCommand) {
+    WindowKeyTables()[nTableId].push_back({QKeySequence(QString::fromLatin1(keys)), nCommand});
+}
+
+UINT AfxFindAccelerator(UINT nTableId, const QKeyEvent* pKey) {
+    return FindIn(AcceleratorTables(), nTableId, pKey);
+}
+
 BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd,
                           CCreateContext* pContext) {
     m_nIDHelp = nIDResource;
@@ -68,9 +127,10 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
 
     // The accelerator table of the same resource works wherever the focus is inside the
     // frame, the browser's window included.
-    auto it = AcceleratorTables().find(nIDResource);
-    if (it != AcceleratorTables().end())
-        new AcceleratorFilter(this, it->second, m_hWnd);  // the window's
+    if (AcceleratorTables().count(nIDResource))
+        new AcceleratorFilter(this, nIDResource, m_hWnd);  // the window's
+    if (WindowKeyTables().count(nIDResource))
+        new WindowKeyFilter(this, nIDResource, m_hWnd);  // the window's
     if (auto* app = dynamic_cast<CWinAppEx*>(AfxGetApp()))
         app->PreLoadState();
     return TRUE;

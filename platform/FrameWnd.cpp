@@ -13,7 +13,9 @@
 #include <QStyleHints>
 #include <QWindow>
 
+#include "platform/Accessible.h"
 #include "platform/Drawing.h"
+#include "platform/System.h"
 #include "platform/WndWidget.h"
 
 namespace {
@@ -89,9 +91,17 @@ public:
     FrameWidget(CWnd* owner)
         : WndWidget(owner, nullptr, Qt::Window | Qt::FramelessWindowHint),
           m_client(new ClientHost(owner, this)) {
+        AfxInstallAccessibility();
         setMouseTracking(true);
         m_client->installEventFilter(this);
         AfxSetChildHost(this, m_client);
+        // A window system without window shapes shows the window's transparent pixels
+        // instead: those outside the region are cleared after each paint, and the client
+        // area is always opaque.
+        if (!AfxWindowSystemShapesWindows()) {
+            setAttribute(Qt::WA_TranslucentBackground);
+            m_client->setAutoFillBackground(true);
+        }
     }
     ~FrameWidget() override {
         m_client->removeEventFilter(this);
@@ -123,16 +133,30 @@ public:
 
 protected:
     QRegion band() const { return QRegion(rect()) - QRegion(m_client->geometry()); }
+    // Within the painter's reach (a window system may allow larger windows).
+    bool paintable() const {
+        const qreal ratio = devicePixelRatioF();
+        return width() * ratio <= Drawing::kMaxSurfaceSide &&
+               height() * ratio <= Drawing::kMaxSurfaceSide;
+    }
 
     void paintEvent(QPaintEvent* event) override {
-        if (!m_owner || !event->region().intersects(band()))
+        if (!m_owner || !event->region().intersects(band()) || !paintable())
             return;
         QPainter painter(this);
         Drawing::PainterGraphics graphics(painter);
         const QRect r = event->rect();
-        CPaintTargetScope scope(m_owner, graphics,
-                                CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1));
-        m_owner->SendMessage(WM_NCPAINT, 1, 0);
+        {
+            CPaintTargetScope scope(m_owner, graphics,
+                                    CRect(r.left(), r.top(), r.right() + 1, r.bottom() + 1));
+            m_owner->SendMessage(WM_NCPAINT, 1, 0);
+        }
+        if (testAttribute(Qt::WA_TranslucentBackground) && !mask().isEmpty()) {
+            painter.setClipping(false);
+            painter.setCompositionMode(QPainter::CompositionMode_Clear);
+            for (const QRect& outside : (event->region() - mask()))
+                painter.fillRect(outside, Qt::transparent);
+        }
     }
 
     // Hit test of a mouse event; HTCLIENT when the point belongs to the client.
@@ -156,12 +180,17 @@ protected:
     // follows the pointer by hand until the button is released.
     void startDrag(UINT wmsz, QPoint from, QPoint now) {
         // The pointer is already past the drag distance: the window catches up first, so
-        // that it stays under the pointer as if the drag had begun at the press.
+        // that it stays under the pointer as if the drag had begun at the press. Where the
+        // window system places windows, it alone moves them.
+        const bool placed = AfxWindowSystemPlacesWindows();
         startByHand(wmsz, from, false);
-        followPointer(now);
+        if (!placed || wmsz != 0)
+            followPointer(now);
         QWindow* window = windowHandle();
         const Qt::Edges edges = EdgesOf(wmsz);
         if (window && (wmsz == 0 ? window->startSystemMove() : window->startSystemResize(edges)))
+            m_hand.active = false;
+        else if (placed && wmsz == 0)
             m_hand.active = false;
     }
     void startByHand(UINT wmsz, QPoint from, bool untilClick) {
@@ -181,7 +210,7 @@ protected:
         if (m_hand.wmsz == 0)
             move(r.left, r.top);
         else
-            setGeometry(r.left, r.top, r.Width(), r.Height());
+            AfxSetWindowRect(this, QRect(r.left, r.top, r.Width(), r.Height()));
     }
     void endByHand() {
         if (m_hand.untilClick)
@@ -433,6 +462,10 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_SIZE: {
             ApplyMinMaxInfo();
+            // A window system that ignores the largest size (no window manager) gets the
+            // window back within it; the window's contents never follow beyond it.
+            if (ShrinkToMaxTrackSize())
+                return 0;
             RecalcClientArea();
             CRect rc;
             GetClientRect(&rc);
@@ -536,10 +569,59 @@ void CFrameWnd::ApplyMinMaxInfo() {
         return;
     MINMAXINFO mmi;
     mmi.ptMinTrackSize = POINT{kMinTrackCx, kMinTrackCy};
+    mmi.ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
     SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
-    const QSize minimum(std::max(0, mmi.ptMinTrackSize.x), std::max(0, mmi.ptMinTrackSize.y));
+    // Without a screen nothing bounds the window.
+    const QSize maximum(mmi.ptMaxTrackSize.x > 0 ? mmi.ptMaxTrackSize.x : QWIDGETSIZE_MAX,
+                        mmi.ptMaxTrackSize.y > 0 ? mmi.ptMaxTrackSize.y : QWIDGETSIZE_MAX);
+    const QSize minimum =
+        QSize(std::max(0, mmi.ptMinTrackSize.x), std::max(0, mmi.ptMinTrackSize.y))
+            .boundedTo(maximum);
     if (m_hWnd->minimumSize() != minimum)
         m_hWnd->setMinimumSize(minimum);
+    if (m_hWnd->maximumSize() != maximum)
+        m_hWnd->setMaximumSize(maximum);
+}
+
+bool CFrameWnd::ShrinkToMaxTrackSize() {
+    const QSize size = m_hWnd->size(), bounded = size.boundedTo(m_hWnd->maximumSize());
+    if (size == bounded)
+        return false;
+    m_hWnd->resize(bounded);
+    return true;
+}
+
+void CFrameWnd::SetFullScreen(BOOL bFullScreen) {
+    if (!m_hWnd || bool(bFullScreen) == bool(IsFullScreen()))
+        return;
+    if (bFullScreen) {
+        m_bZoomedBeforeFullScreen = IsZoomed();
+        GetWindowRect(&m_rcBeforeFullScreen);
+        m_hWnd->showFullScreen();
+    } else if (m_bZoomedBeforeFullScreen && AfxWindowSystemPlacesWindows()) {
+        // A Wayland compositor (weston 10) configures a window going from fullscreen
+        // straight to maximized without a size, and then ends the client for the size it
+        // keeps: the window is restored first, and maximized once that is answered.
+        m_hWnd->showNormal();
+        AfxWhenRestored(m_hWnd, [](QWidget* w) { w->showMaximized(); });
+    } else if (m_bZoomedBeforeFullScreen) {
+        m_hWnd->showMaximized();
+    } else {
+        m_hWnd->showNormal();
+        const CRect& r = m_rcBeforeFullScreen;
+        AfxPlaceWhenRestored(m_hWnd, QRect(r.left, r.top, r.Width(), r.Height()));
+    }
+}
+
+BOOL CFrameWnd::IsFullScreen() const {
+    return m_hWnd && m_hWnd->isFullScreen();
+}
+
+CFrameWnd* CWnd::GetParentFrame() const {
+    for (CWnd* parent = GetParent(); parent; parent = parent->GetParent())
+        if (auto* frame = dynamic_cast<CFrameWnd*>(parent))
+            return frame;
+    return nullptr;
 }
 
 int CFrameWnd::SetWindowRgn(CRgn* pRgn, BOOL bRedraw) {

@@ -25,10 +25,12 @@
 #include "platform/Wnd.h"
 
 struct CCreateContext;
+class CCmdUI;
 struct CRuntimeClass;
 class CDocument;
 class CView;
 
+class QKeyEvent;
 class QRegion;
 
 // A region of window coordinates (right and bottom exclusive).
@@ -97,6 +99,16 @@ public:
     virtual void OnUpdateFrameTitle(BOOL bAddToTitle);
     // Places the view over the whole client area.
     virtual void RecalcLayout();
+    // The state of a command now, as its update handler says (enabled unless it says
+    // otherwise). A key of the frame's accelerator table whose command is disabled is not
+    // taken: it goes on as if the table did not have it.
+    virtual void OnUpdateCommand(CCmdUI* pCmdUI) { (void)pCmdUI; }
+
+    // Fullscreen: the window covers its screen, with nothing of the window system's
+    // around it. Leaving gives it back the state it had before: maximized, or restored at
+    // its rectangle once the window system has answered.
+    void SetFullScreen(BOOL bFullScreen);
+    BOOL IsFullScreen() const;
     CView* GetActiveView() const { return m_pViewActive; }
     void SetActiveView(CView* pView) { m_pViewActive = pView; }
 
@@ -114,7 +126,13 @@ protected:
     QWidget* CreateWidget(QWidget* parent) override;
 
 private:
+    bool m_bZoomedBeforeFullScreen = false;
+    CRect m_rcBeforeFullScreen;
+    // Asks WM_GETMINMAXINFO for the smallest and largest sizes (the platform proposes
+    // 136 x 39 and the virtual desktop) and gives them to the window.
     void ApplyMinMaxInfo();
+    // Resizes a window larger than its largest size back to it, soon; false when it fits.
+    bool ShrinkToMaxTrackSize();
     CView* m_pViewActive = nullptr;
     std::unique_ptr<QRegion> m_windowRegion;
 };
@@ -135,8 +153,16 @@ LRESULT DefaultFrameHitTest(const CRect& rcWindow, const CRect& rcClient, CPoint
                             BOOL bMaximized);
 constexpr int kFrameSizingGrip = 4;
 
-// Keys that send a command to a frame made from that resource id ("Ctrl+P").
+// Keys that send a command to a frame made from that resource id ("Ctrl+P"; "Num+"
+// names the keypad): pressed where the frame's window has the focus, or left unhandled by
+// a page in it.
 void AfxRegisterAccelerator(UINT nTableId, const char* keys, UINT nCommand);
+// Keys the frame takes before whatever has the focus in its window (a page keeps some,
+// such as Esc, to itself), while their command is enabled.
+void AfxRegisterWindowKey(UINT nTableId, const char* keys, UINT nCommand);
+// The command of the table for a key press (its keys and modifiers exactly); 0 for none.
+// Windows that are no frames use their table through it.
+UINT AfxFindAccelerator(UINT nTableId, const QKeyEvent* pKey);
 
 // The window rectangle of a move (wmsz 0) or a resize from the WMSZ_* edge after the
 // pointer travelled delta, keeping at least the minimum size (the opposite edges stay).

@@ -8,6 +8,7 @@
 #include "platform/ModalLoop.h"
 #include "platform/QtString.h"
 #include "platform/Wnd.h"
+#include "platform/WndWidget.h"
 
 BOOL CMenu::AppendMenu(UINT nFlags, UINT nIDNewItem, const char16_t* lpszNewItem) {
     m_items.push_back(Item{nFlags, (nFlags & MF_SEPARATOR) ? 0u : nIDNewItem,
@@ -103,7 +104,8 @@ void AfxUpdateSystemMenu(CMenu& menu, BOOL bZoomed, BOOL bIconic) {
     const BOOL restored = !bZoomed && !bIconic;
     auto state = [](BOOL enabled) { return enabled ? MF_ENABLED : MF_GRAYED; };
     menu.EnableMenuItem(SC_RESTORE, state(!restored));
-    menu.EnableMenuItem(SC_MOVE, state(restored));
+    // Where the window system alone places windows, only it moves them (by the caption).
+    menu.EnableMenuItem(SC_MOVE, state(restored && !AfxWindowSystemPlacesWindows()));
     menu.EnableMenuItem(SC_SIZE, state(restored));
     menu.EnableMenuItem(SC_MINIMIZE, state(!bIconic));
     menu.EnableMenuItem(SC_MAXIMIZE, state(!bZoomed));

@@ -302,6 +302,13 @@ int GetSystemMetrics(int index) {
         case SM_CXSMICON:
         case SM_CYSMICON:
             return 16;
+        case SM_CXMAXTRACK:
+        case SM_CYMAXTRACK: {
+            // The virtual desktop: every screen's area together.
+            const QScreen* screen = QGuiApplication::primaryScreen();
+            const QSize size = screen ? screen->virtualSize() : QSize();
+            return index == SM_CXMAXTRACK ? size.width() : size.height();
+        }
         default:
             return 0;
     }

@@ -224,8 +224,16 @@ constexpr WPARAM ICON_SMALL = 0;
 constexpr WPARAM ICON_BIG = 1;
 
 // System metrics
+constexpr int SM_CXMAXTRACK = 59;  // the largest window: the virtual desktop
+constexpr int SM_CYMAXTRACK = 60;
 constexpr int SM_CXSMICON = 49;
 constexpr int SM_CYSMICON = 50;
+
+// Accessible roles (ROLE_SYSTEM_*) of the parts a window draws itself
+constexpr long ROLE_SYSTEM_PUSHBUTTON = 0x2B;
+// Accessibility events (NotifyWinEvent)
+constexpr DWORD EVENT_OBJECT_NAMECHANGE = 0x800C;
+constexpr long OBJID_CLIENT = -4;
 
 // Activation states
 constexpr UINT WA_INACTIVE = 0;
@@ -243,6 +251,7 @@ constexpr UINT ID_FILE_PRINT_SETUP = 0xE106;
 constexpr UINT ID_FILE_PRINT = 0xE107;
 constexpr UINT ID_FILE_PRINT_DIRECT = 0xE108;
 constexpr UINT ID_FILE_PRINT_PREVIEW = 0xE109;
+constexpr UINT ID_EDIT_FIND = 0xE124;
 constexpr UINT ID_APP_ABOUT = 0xE140;
 constexpr UINT IDOK = 1;
 constexpr UINT IDCANCEL = 2;

@@ -1,10 +1,12 @@
 #include "platform/Wnd.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHash>
 #include <QIcon>
 #include <QMetaObject>
 #include <QWindow>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -39,12 +41,84 @@ struct CurrentMessage {
 };
 const CurrentMessage* s_pCurrentMsg = nullptr;
 
+// The states in which the window system, not the window, decides the window's size.
+constexpr Qt::WindowStates kSizedStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+
 std::map<UINT, QString>& IconResources() {
     static std::map<UINT, QString> paths;
     return paths;
 }
 
+// Does something to a window once the window system reports it back in its normal state
+// (see AfxWhenRestored). One per window: a later one replaces it.
+class WhenRestored : public QObject {
+public:
+    static constexpr char kName[] = "WhenRestored";
+
+    WhenRestored(QWidget* widget, QWindow* window, std::function<void(QWidget*)> then)
+        : QObject(widget), m_widget(widget), m_then(std::move(then)) {
+        setObjectName(kName);
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The window system's answer reaches the window as a spontaneous state change.
+        if (event->type() != QEvent::WindowStateChange || !event->spontaneous() ||
+            (static_cast<QWindow*>(watched)->windowStates() & kSizedStates))
+            return false;
+        // Queued: the window system's own resize for the normal state comes first.
+        QMetaObject::invokeMethod(
+            m_widget,
+            [widget = m_widget, then = m_then] {
+                if (widget && !AfxIsSizedByWindowSystem(widget))
+                    then(widget);
+            },
+            Qt::QueuedConnection);
+        deleteLater();
+        watched->removeEventFilter(this);
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+    std::function<void(QWidget*)> m_then;
+};
+
 }  // namespace
+
+bool AfxIsSizedByWindowSystem(const QWidget* window) {
+    return (window->windowState() & kSizedStates) != 0;
+}
+
+void AfxWhenRestored(QWidget* window, std::function<void(QWidget*)> then) {
+    for (QObject* earlier : window->findChildren<QObject*>(QString::fromLatin1(WhenRestored::kName),
+                                                           Qt::FindDirectChildrenOnly))
+        delete earlier;
+    if (QWindow* handle = window->windowHandle())
+        new WhenRestored(window, handle, std::move(then));  // the window's child
+    else
+        then(window);
+}
+
+void AfxPlaceWhenRestored(QWidget* window, const QRect& rc) {
+    AfxWhenRestored(window, [rc](QWidget* w) { AfxSetWindowRect(w, rc); });
+}
+
+bool AfxWindowSystemPlacesWindows() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+bool AfxWindowSystemShapesWindows() {
+    return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+void AfxSetWindowRect(QWidget* widget, const QRect& rc) {
+    if (widget->isWindow() && AfxWindowSystemPlacesWindows())
+        widget->resize(rc.size());
+    else
+        widget->setGeometry(rc);
+}
 
 // Icons -------------------------------------------------------------------------------
 
@@ -501,12 +575,19 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
                 break;
             }
             [[fallthrough]];
-        case SW_SHOWNORMAL:
+        case SW_SHOWNORMAL: {
+            const bool configured = AfxIsSizedByWindowSystem(m_hWnd);
             m_hWnd->showNormal();
-            if (std::exchange(m_bRestorePending, false))
-                m_hWnd->setGeometry(m_rcRestorePosition.left, m_rcRestorePosition.top,
-                                    m_rcRestorePosition.Width(), m_rcRestorePosition.Height());
+            if (std::exchange(m_bRestorePending, false)) {
+                const QRect rc(m_rcRestorePosition.left, m_rcRestorePosition.top,
+                               m_rcRestorePosition.Width(), m_rcRestorePosition.Height());
+                if (configured)
+                    AfxPlaceWhenRestored(m_hWnd, rc);
+                else
+                    AfxSetWindowRect(m_hWnd, rc);
+            }
             break;
+        }
         default:
             m_hWnd->show();
             break;
@@ -540,7 +621,7 @@ void CWnd::UpdateWindow() {
 BOOL CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL /*bRepaint*/) {
     if (!m_hWnd)
         return FALSE;
-    m_hWnd->setGeometry(x, y, nWidth, nHeight);
+    AfxSetWindowRect(m_hWnd, QRect(x, y, nWidth, nHeight));
     return TRUE;
 }
 
@@ -592,6 +673,10 @@ HICON CWnd::GetIcon(BOOL bBigIcon) const {
     return const_cast<CWnd*>(this)->SendMessage(WM_GETICON, bBigIcon ? ICON_BIG : ICON_SMALL) != 0
                ? (bBigIcon ? m_hIconBig : m_hIconSmall)
                : nullptr;
+}
+
+HWND GetAncestor(HWND hwnd, UINT gaFlags) {
+    return hwnd && gaFlags == GA_ROOT ? hwnd->window() : nullptr;
 }
 
 // Child hosts ---------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 class QWidget;
 class QIcon;
 class CMenu;
+class CFrameWnd;
 
 // An icon handle: the platform keeps the icon; handles stay valid for the process.
 using HICON = const QIcon*;
@@ -94,6 +95,8 @@ public:
     // Repaints the whole window, its frame and every child.
     BOOL RedrawWindow();
     CWnd* GetParent() const { return m_pParentWnd; }
+    // The first frame among the window's parents; none for a top-level window.
+    CFrameWnd* GetParentFrame() const;
     HICON SetIcon(HICON hIcon, BOOL bBigIcon);
     HICON GetIcon(BOOL bBigIcon) const;
     // The style the window was created with (after PreCreateWindow).
@@ -104,6 +107,29 @@ public:
     // The window's system menu, made on first use; none for a window created without
     // WS_SYSMENU. bRevert puts the standard entries back and returns none.
     CMenu* GetSystemMenu(BOOL bRevert);
+
+    // Accessibility: the parts the window draws itself (children without a window of
+    // their own, such as a skinned frame's caption buttons) as assistive technologies see
+    // them, numbered from 1 in the order they are read; the window's child windows follow
+    // them. For a part: its name, its role (ROLE_SYSTEM_*), its rectangle in window
+    // coordinates, and its default action (a push button's press: what a click does).
+    virtual long get_accChildCount() { return 0; }
+    virtual CString get_accName(long nChild) {
+        (void)nChild;
+        return CString();
+    }
+    virtual long get_accRole(long nChild) {
+        (void)nChild;
+        return 0;
+    }
+    virtual CRect accLocation(long nChild) {
+        (void)nChild;
+        return CRect();
+    }
+    virtual BOOL accDoDefaultAction(long nChild) {
+        (void)nChild;
+        return FALSE;
+    }
 
 protected:
     // Makes the backing widget; frames make a frameless top-level widget of their own.
@@ -124,6 +150,14 @@ private:
 // Sets the text of any window, one of the system's own or not; a top-level window shows
 // it as its title. FALSE for no window.
 BOOL SetWindowText(HWND hWnd, const CString& text);
+
+// Tells assistive technologies that part idChild of the window changed
+// (EVENT_OBJECT_NAMECHANGE: its name); idObject is OBJID_CLIENT.
+void NotifyWinEvent(DWORD event, HWND hwnd, long idObject, long idChild);
+
+// The top-level window a window belongs to (GA_ROOT): itself for a top-level one.
+constexpr UINT GA_ROOT = 2;
+HWND GetAncestor(HWND hwnd, UINT gaFlags);
 
 // Where the children of a window live: a frame's client area, else the window itself.
 QWidget* AfxChildHost(HWND hWnd);

@@ -4,8 +4,31 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class CWnd;
+class QRect;
+
+// True while the window system sizes the top-level window (maximized or fullscreen): a
+// rectangle set then contradicts the state it configured, which a Wayland compositor
+// answers with a protocol error.
+bool AfxIsSizedByWindowSystem(const QWidget* window);
+// Does then(window) once the window system has answered a request to leave such a
+// state, and then only if the window is still in its normal state; at once when the window
+// has no native window yet. A later request replaces one still waiting.
+void AfxWhenRestored(QWidget* window, std::function<void(QWidget*)> then);
+// Gives the window the rectangle that way.
+void AfxPlaceWhenRestored(QWidget* window, const QRect& rc);
+// True where the window system alone places top-level windows (Wayland): a window there
+// knows neither its position nor that of the pointer on the screen, only positions
+// relative to itself, and a position it sets is ignored.
+bool AfxWindowSystemPlacesWindows();
+// False where a window's shape (its region) only limits where it takes the pointer, so
+// that what lies outside must be drawn transparent (Wayland).
+bool AfxWindowSystemShapesWindows();
+// Gives a window that rectangle; a top-level one only its size where the window system
+// places windows.
+void AfxSetWindowRect(QWidget* widget, const QRect& rc);
 
 class WndWidget : public QWidget {
     Q_OBJECT

@@ -23,6 +23,23 @@ void RegisterResources() {
     AfxSetStringTable(&ResourceStrings());
     AfxRegisterIconResource(IDR_MAINFRAME, ":/res/tessera.png");
     AfxRegisterAccelerator(IDR_MAINFRAME, "Ctrl+P", ID_FILE_PRINT);
+    AfxRegisterAccelerator(IDR_MAINFRAME, "F5", ID_VIEW_REFRESH);
+    AfxRegisterAccelerator(IDR_MAINFRAME, "Ctrl+R", ID_VIEW_REFRESH);
+    // Plus is shifted on some layouts and not on others, = is its unshifted key on
+    // others still; Num is the keypad.
+    AfxRegisterAccelerator(IDR_MAINFRAME, "Ctrl++", ID_VIEW_ZOOM_IN);
+    AfxRegisterAccelerator(IDR_MAINFRAME, "Ctrl+Shift++", ID_VIEW_ZOOM_IN);
+    AfxRegisterAccelerator(IDR_MAINFRAME, "Ctrl+=", ID_VIEW_ZOOM_IN);
+    AfxRegisterAccelerator(IDR_MAINFRAME, "Ctrl+Num++", ID_VIEW_ZOOM_IN);
+    AfxRegisterAccelerator(IDR_MAINFRAME, "Ctrl+-", ID_VIEW_ZOOM_OUT);
+    AfxRegisterAccelerator(IDR_MAINFRAME, "Ctrl+Num+-", ID_VIEW_ZOOM_OUT);
+    AfxRegisterAccelerator(IDR_MAINFRAME, "Ctrl+0", ID_VIEW_ZOOM_RESET);
+    AfxRegisterAccelerator(IDR_MAINFRAME, "Ctrl+Num+0", ID_VIEW_ZOOM_RESET);
+    AfxRegisterAccelerator(IDR_MAINFRAME, "Ctrl+F", ID_EDIT_FIND);
+    AfxRegisterAccelerator(IDR_MAINFRAME, "Alt+Left", ID_GO_BACK);
+    AfxRegisterAccelerator(IDR_MAINFRAME, "Alt+Right", ID_GO_FORWARD);
+    AfxRegisterAccelerator(IDR_MAINFRAME, "F11", ID_VIEW_FULL_SCREEN);
+    AfxRegisterWindowKey(IDR_MAINFRAME, "Esc", ID_VIEW_LEAVE_FULL_SCREEN);
 
     DialogTemplate about;
     about.caption = u"About ORVANE";

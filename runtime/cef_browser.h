@@ -24,6 +24,11 @@ public:
     virtual bool IsSame(CefRefPtr<CefBrowser> that) = 0;
     virtual CefRefPtr<CefFrame> GetMainFrame() = 0;
     virtual void Reload() = 0;
+    // The session history of the browser's main frame.
+    virtual bool CanGoBack() = 0;
+    virtual void GoBack() = 0;
+    virtual bool CanGoForward() = 0;
+    virtual void GoForward() = 0;
 };
 
 class CefBrowserHost : public virtual CefBase {
@@ -44,4 +49,17 @@ public:
     virtual void Print() = 0;
     // Shows the page in a print preview, from which it can be printed.
     virtual void PrintPreview() = 0;
+    // The page's zoom as a level: the factor is 1.2 to the power of the level (0: 100 %).
+    // It stays with the browser across its loads.
+    virtual double GetZoomLevel() = 0;
+    virtual void SetZoomLevel(double zoomLevel) = 0;
+    // Finds searchText in the page and highlights every match; the client's find handler
+    // hears the count. findNext steps from the active match to the next (forward) or the
+    // previous one; otherwise the search starts again from the top of the page.
+    virtual void Find(const CefString& searchText, bool forward, bool matchCase, bool findNext) = 0;
+    // Ends the search and takes its highlight away.
+    virtual void StopFinding(bool clearSelection) = 0;
+    // Ends an element's fullscreen in the page, as its exitFullscreen() would;
+    // willCauseResize: the browser's window is about to change size with it.
+    virtual void ExitFullscreen(bool willCauseResize) = 0;
 };

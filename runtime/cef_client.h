@@ -137,6 +137,11 @@ public:
     virtual void OnAddressChange(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
                                  const CefString& /*url*/) {}
     virtual void OnTitleChange(CefRefPtr<CefBrowser> /*browser*/, const CefString& /*title*/) {}
+    // An element of the page went fullscreen (a video's fullscreen button) or back. The
+    // element fills the browser's area by itself; making the browser's window cover the
+    // screen with it is the client's. It leaves by the page's exitFullscreen(), by Esc, or
+    // by CefBrowserHost::ExitFullscreen.
+    virtual void OnFullscreenModeChange(CefRefPtr<CefBrowser> /*browser*/, bool /*fullscreen*/) {}
 };
 
 class CefRequestHandler : public virtual CefBase {
@@ -148,18 +153,40 @@ public:
                                            TerminationStatus /*status*/, int /*exitCode*/) {}
 };
 
+// Keys --------------------------------------------------------------------------------
+
+class CefKeyboardHandler : public virtual CefBase {
+public:
+    // A key pressed in a browser that has a window of its own (a page-opened window, the
+    // developer tools) which its page, or the window's own controls, left unused. osEvent
+    // is the platform's key event (for its accelerator tables). True: the handler used the
+    // key. A child browser's unhandled keys go on to its parent window instead.
+    virtual bool OnKeyEvent(CefRefPtr<CefBrowser> /*browser*/, CefEventHandle /*osEvent*/) {
+        return false;
+    }
+};
+
+// Finding in the page -------------------------------------------------------------------
+
+class CefFindHandler : public virtual CefBase {
+public:
+    // The outcome of the browser's latest Find or StopFinding: count matches, the active
+    // one being activeMatchOrdinal (from 1; 0 without matches).
+    virtual void OnFindResult(CefRefPtr<CefBrowser> /*browser*/, int /*count*/,
+                              int /*activeMatchOrdinal*/) {}
+};
+
 // Areas whose handlers have no operations yet (see CefClient).
 class CefDialogHandler : public virtual CefBase {};
 class CefDragHandler : public virtual CefBase {};
 class CefFocusHandler : public virtual CefBase {};
 class CefGeolocationHandler : public virtual CefBase {};
 class CefJSDialogHandler : public virtual CefBase {};
-class CefKeyboardHandler : public virtual CefBase {};
 class CefRenderHandler : public virtual CefBase {};
 
 // The runtime asks for a handler each time it has something for it. The dialog, drag,
-// focus, geolocation, JavaScript-dialog, keyboard and render handlers have no operations
-// yet, so nothing asks for them: the engine's own behaviour applies there.
+// focus, geolocation, JavaScript-dialog and render handlers have no operations yet, so
+// nothing asks for them: the engine's own behaviour applies there.
 class CefClient : public virtual CefBase {
 public:
     virtual CefRefPtr<CefContextMenuHandler> GetContextMenuHandler() { return nullptr; }
@@ -167,6 +194,7 @@ public:
     virtual CefRefPtr<CefDisplayHandler> GetDisplayHandler() { return nullptr; }
     virtual CefRefPtr<CefDownloadHandler> GetDownloadHandler() { return nullptr; }
     virtual CefRefPtr<CefDragHandler> GetDragHandler() { return nullptr; }
+    virtual CefRefPtr<CefFindHandler> GetFindHandler() { return nullptr; }
     virtual CefRefPtr<CefFocusHandler> GetFocusHandler() { return nullptr; }
     virtual CefRefPtr<CefGeolocationHandler> GetGeolocationHandler() { return nullptr; }
     virtual CefRefPtr<CefJSDialogHandler> GetJSDialogHandler() { return nullptr; }

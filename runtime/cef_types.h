@@ -6,9 +6,13 @@
 #include "cef_base.h"
 #include "platform/Types.h"
 
+class QKeyEvent;
 class QWidget;
 // A native window handle: the widget that stands for the window.
 using cef_window_handle_t = QWidget*;
+// A native event: the platform's key event.
+using cef_event_handle_t = QKeyEvent*;
+using CefEventHandle = cef_event_handle_t;
 
 using cef_color_t = uint32_t;
 

@@ -10,6 +10,11 @@ caption; Button.png has alpha. The caption height, the border width and the butt
 and row are the frame's caption metrics, read from skin/FrameLayout.h (38, 3, 20 x 22 at
 row 8 when this was written).
 
+Every image also comes at twice the size for screens of a device pixel ratio of 2, as
+name@2x.png or name@2x.bmp beside it: drawn again at that resolution from the same shapes,
+not scaled from the first (glyph edges sampled on the finer grid, the outer hairline, the
+caption's first and last rows one device pixel, its gradient over twice the rows).
+
 The window's icon res/tessera.png is the application icon dist/example.orvane.Tessera.svg
 rendered at 64 x 64 (rsvg-convert, from librsvg2-bin).
 
@@ -66,26 +71,29 @@ def blend(dst, src, alpha):
     return tuple(round(d + (s - d) * alpha) for d, s in zip(dst, src))
 
 
-def caption_row(y):
-    """Colour of caption row y (the caption is horizontally uniform but for its edges)."""
+def caption_row(y, scale=1):
+    """Colour of caption row y of an image at that scale (the caption is horizontally
+    uniform but for its edges); its first and last rows are one pixel at any scale."""
+    rows = T * scale
     if y == 0:
         return TOP_HIGHLIGHT
-    if y == T - 1:
+    if y == rows - 1:
         return SEPARATOR
-    return lerp(CAPTION_TOP, CAPTION_BOTTOM, (y - 1) / (T - 3))
+    return lerp(CAPTION_TOP, CAPTION_BOTTOM, (y - 1) / (rows - 3))
 
 
-def background():
-    px = [[INTERIOR] * W for _ in range(H)]
-    for y in range(H):
-        for x in range(W):
-            if y < T:
-                c = caption_row(y)
-            elif x < B or x >= W - B or y >= H - B:
+def background(scale=1):
+    w, h, t, b = W * scale, H * scale, T * scale, B * scale
+    px = [[INTERIOR] * w for _ in range(h)]
+    for y in range(h):
+        for x in range(w):
+            if y < t:
+                c = caption_row(y, scale)
+            elif x < b or x >= w - b or y >= h - b:
                 c = FRAME
             else:
                 continue
-            outer = x == 0 or x == W - 1 or y == H - 1
+            outer = x == 0 or x == w - 1 or y == h - 1
             px[y][x] = EDGE if outer else c
     return px
 
@@ -94,11 +102,12 @@ def background():
 SS = 8
 
 
-def coverage(inside, x, y):
+def coverage(inside, x, y, scale=1):
+    """The part of pixel (x, y) of an image at that scale that the shape covers."""
     hits = 0
     for j in range(SS):
         for i in range(SS):
-            if inside(x + (i + 0.5) / SS, y + (j + 0.5) / SS):
+            if inside((x + (i + 0.5) / SS) / scale, (y + (j + 0.5) / SS) / scale):
                 hits += 1
     return hits / (SS * SS)
 
@@ -145,20 +154,20 @@ def glyph_about(x, y):
     return ring or dot or stem
 
 
-def button_strip(glyph, hover, pressed, with_alpha):
+def button_strip(glyph, hover, pressed, with_alpha, scale=1):
     """Three frames; returns rows of (r, g, b, a)."""
     fill = rounded_rect(0.5, 0.5, BTN_W - 0.5, BTN_H - 0.5, 3.0)
     rows = []
-    for y in range(BTN_H):
+    for y in range(BTN_H * scale):
         row = []
-        behind = caption_row(BTN_TOP + y)
+        behind = caption_row(BTN_TOP * scale + y, scale)
         for state in range(3):
-            for x in range(BTN_W):
-                glyph_a = coverage(glyph, x, y)
+            for x in range(BTN_W * scale):
+                glyph_a = coverage(glyph, x, y, scale)
                 if state == 0:
                     fill_a, fill_c = 0.0, behind
                 else:
-                    fill_a, fill_c = coverage(fill, x, y), hover if state == 1 else pressed
+                    fill_a, fill_c = coverage(fill, x, y, scale), hover if state == 1 else pressed
                 if with_alpha:
                     # Straight alpha: the fill under the glyph.
                     a = fill_a + glyph_a * (1 - fill_a)
@@ -205,14 +214,18 @@ def write_bmp(path, rows):
 
 def main():
     os.makedirs(os.path.join(ROOT, "dialog"), exist_ok=True)
-    write_png(os.path.join(ROOT, "dialog", "DialogBkg.png"), background())
-    write_bmp(os.path.join(ROOT, "dialog", "dlg_minimize_button.bmp"),
-              button_strip(glyph_minimize, HOVER, PRESSED, False))
-    write_bmp(os.path.join(ROOT, "dialog", "dlg_maxmize_button.bmp"),
-              button_strip(glyph_maximize, HOVER, PRESSED, False))
-    write_bmp(os.path.join(ROOT, "dialog", "dlg_close_btn.bmp"),
-              button_strip(glyph_close, CLOSE_HOVER, CLOSE_PRESSED, False))
-    write_png(os.path.join(ROOT, "Button.png"), button_strip(glyph_about, HOVER, PRESSED, True))
+    for scale, suffix in ((1, ""), (2, "@2x")):
+        def path(*parts):
+            return os.path.join(ROOT, *parts) + suffix
+
+        write_png(path("dialog", "DialogBkg") + ".png", background(scale))
+        write_bmp(path("dialog", "dlg_minimize_button") + ".bmp",
+                  button_strip(glyph_minimize, HOVER, PRESSED, False, scale))
+        write_bmp(path("dialog", "dlg_maxmize_button") + ".bmp",
+                  button_strip(glyph_maximize, HOVER, PRESSED, False, scale))
+        write_bmp(path("dialog", "dlg_close_btn") + ".bmp",
+                  button_strip(glyph_close, CLOSE_HOVER, CLOSE_PRESSED, False, scale))
+        write_png(path("Button") + ".png", button_strip(glyph_about, HOVER, PRESSED, True, scale))
     subprocess.run(["rsvg-convert", "-w", "64", "-h", "64", "-o", WINDOW_ICON, ICON_SVG], check=True)
 
 

@@ -38,6 +38,19 @@ class Display:
         self.name = None
 
     def __enter__(self):
+        self._start_x()
+        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The window manager is ready once it has announced itself and published the work
+        # area (openbox sets the second a moment after the first).
+        ready = wait_until(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout
+                           and "=" in self.run(["xprop", "-root", "_NET_WORKAREA"]).stdout, timeout=30)
+        if not ready:
+            self.__exit__()
+            raise RuntimeError("openbox did not start on " + self.name)
+        return self
+
+    def _start_x(self):
         read, write = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % self.size, "-nolisten", "tcp"],
@@ -54,16 +67,11 @@ class Display:
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env.pop("QT_QPA_PLATFORM", None)
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # The window manager is ready once it has announced itself and published the work
-        # area (openbox sets the second a moment after the first).
-        ready = wait_until(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout
-                           and "=" in self.run(["xprop", "-root", "_NET_WORKAREA"]).stdout, timeout=30)
-        if not ready:
-            self.__exit__()
-            raise RuntimeError("openbox did not start on " + self.name)
-        return self
+
+    @property
+    def client_env(self):
+        """The environment of a program shown on this display."""
+        return self.env
 
     def __exit__(self, *exc):
         for proc in (self.wm, self.xvfb):
@@ -80,6 +88,60 @@ class Display:
     def screenshot(self, path):
         self.run(["import", "-window", "root", path])
         return path
+
+
+class WaylandDisplay(Display):
+    """A Wayland compositor (weston with its X11 back end and its software renderer) inside
+    Xvfb. The X screen is larger than weston's output, so the X pointer can leave weston's
+    window: weston takes pointer motion as relative, and an entry into its window puts
+    its pointer where the X pointer enters. wayland_env is the environment of a Wayland
+    client (no DISPLAY); run and screenshot work on the X screen, where weston's output
+    sits at (0, 0)."""
+
+    def __init__(self, width=1600, height=1000):
+        super().__init__(width + 100, height + 100)
+        self.output = (width, height)
+        self.weston = None
+        self.runtime_dir = None
+
+    def __enter__(self):
+        import tempfile
+        self._start_x()
+        self.runtime_dir = tempfile.mkdtemp(prefix="tessera-wayland-")
+        os.chmod(self.runtime_dir, 0o700)
+        socket_name = "tessera-%d" % os.getpid()
+        self.weston = subprocess.Popen(
+            ["weston", "--backend=x11-backend.so", "--use-pixman", "--socket=" + socket_name,
+             "--idle-time=0", "--width=%d" % self.output[0], "--height=%d" % self.output[1]],
+            env=dict(self.env, XDG_RUNTIME_DIR=self.runtime_dir),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wayland_env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime_dir, WAYLAND_DISPLAY=socket_name,
+                                QT_QPA_PLATFORM="wayland")
+        self.wayland_env.pop("DISPLAY", None)
+        wait_until(lambda: os.path.exists(os.path.join(self.runtime_dir, socket_name)), 15)
+        wait_until(lambda: self.run(["xwininfo", "-name", "Weston Compositor - screen0"]).returncode == 0, 15)
+        return self
+
+    @property
+    def client_env(self):
+        return self.wayland_env
+
+    def __exit__(self, *exc):
+        if self.weston and self.weston.poll() is None:
+            self.weston.terminate()
+            try:
+                self.weston.wait(5)
+            except subprocess.TimeoutExpired:
+                self.weston.kill()
+        super().__exit__(*exc)
+        import shutil
+        shutil.rmtree(self.runtime_dir, ignore_errors=True)
+
+    def pointer(self, x, y):
+        """Puts weston's pointer at (x, y) of its output, by leaving its window (straight
+        down, where nothing is) and entering it there."""
+        self.run(["xdotool", "mousemove", str(x), str(self.size[1] - 1)])
+        self.run(["xdotool", "mousemove", str(x), str(y)])
 
 
 class Server:

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
-CRect FrameLayout::ClientRect(const RECT& rcWindow, FrameState /*state*/, const CaptionMetrics& m) {
+CRect FrameLayout::ClientRect(const RECT& rcWindow, FrameState state, const CaptionMetrics& m) {
     CRect rc(rcWindow);
+    if (state == FrameState::FullScreen)
+        return rc;
     rc.top += m.nCaptionHeight;
     rc.left += m.nBorderWidth;
     rc.right -= m.nBorderWidth;
@@ -19,6 +21,12 @@ FrameLayout FrameLayout::Compute(SIZE window, FrameState state,
     l.state = state;
     l.rcWindow = CRect(0, 0, W, H);
     l.rcClient = ClientRect(l.rcWindow, state, m);
+    if (state == FrameState::FullScreen) {
+        // Nothing of the frame: no band, no button, a rectangular window.
+        l.bRegion = true;
+        l.ptTitle = l.ptTitleBesideIcon = POINT{m.nTitleLeft, m.nTitleTop};
+        return l;
+    }
     l.rcCaption = CRect(0, 0, W, T);
     l.nCaptionHeight = T;
     l.nBorderWidth = B;
@@ -47,12 +55,21 @@ FrameLayout FrameLayout::Compute(SIZE window, FrameState state,
     int right = W - m.nButtonRightMargin;
     for (const CaptionButton* button : row) {
         const CRect rc(right - m.nButtonWidth, m.nButtonTop, right, m.nButtonTop + m.nButtonHeight);
-        l.buttons.push_back({button->nID, rc, button->nHitTest});
+        const bool maximized = state == FrameState::Maximized && button->pszAccessibleNameMaximized;
+        l.buttons.push_back(
+            {button->nID, rc, button->nHitTest,
+             maximized ? button->pszAccessibleNameMaximized : button->pszAccessibleName,
+             button->nAccessibleRole});
         right = rc.left - m.nButtonGap;
     }
     std::sort(
         l.buttons.begin(), l.buttons.end(),
         [](const CaptionButtonPlace& a, const CaptionButtonPlace& b) { return a.nID < b.nID; });
+    for (size_t i = 0; i < l.buttons.size(); ++i)
+        l.readingOrder.push_back(i);
+    std::stable_sort(l.readingOrder.begin(), l.readingOrder.end(), [&](size_t a, size_t b) {
+        return l.buttons[a].rc.left < l.buttons[b].rc.left;
+    });
 
     l.rcIconImage =
         CRect(m.nIconLeft, m.nIconTop, m.nIconLeft + smallIcon.cx, m.nIconTop + smallIcon.cy);

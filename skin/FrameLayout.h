@@ -32,7 +32,9 @@ struct CaptionMetrics {
 };
 inline constexpr CaptionMetrics kCaptionMetrics;
 
-enum class FrameState { Restored, Maximized, Minimized };
+// FullScreen: the window covers its screen with no frame at all; its client area is the
+// whole window.
+enum class FrameState { Restored, Maximized, Minimized, FullScreen };
 
 // What a release over a caption button does.
 enum class CaptionCommand {
@@ -53,6 +55,11 @@ struct CaptionButton {
     LRESULT nHitTest;          // the hit test's answer over it
     CaptionCommand command;    // what a release over it does
     int nOrder;                // its place in the row, counted from the right edge (0: rightmost)
+    // What assistive technologies call it ("Close"), and while the window is maximized,
+    // if that differs ("Restore"); its role for them.
+    const char16_t* pszAccessibleName = nullptr;
+    const char16_t* pszAccessibleNameMaximized = nullptr;
+    long nAccessibleRole = ROLE_SYSTEM_PUSHBUTTON;
 };
 
 // One piece of the background: where it goes and which cell of the template it is cut from.
@@ -69,6 +76,8 @@ struct CaptionButtonPlace {
     int nID;
     CRect rc;
     LRESULT nHitTest;
+    const char16_t* pszAccessibleName;  // for the window's state; may be none
+    long nAccessibleRole;
 };
 
 struct FrameLayout {
@@ -98,11 +107,13 @@ struct FrameLayout {
     int nBorderWidth = 0;
     std::vector<BackgroundPiece> pieces;      // in drawing order
     std::vector<CaptionButtonPlace> buttons;  // in ascending id
-    CRect rcIconImage;                        // where the small icon is drawn
-    CRect rcIcon;                             // the icon's hit area: a press opens the system menu
-    POINT ptTitle;                            // the title's origin without an icon
-    POINT ptTitleBesideIcon;                  // and with one
-    bool bRegion = false;                     // a minimized window keeps the region it had
-    CRect rcRegion;                           // rounded by an ellipse of nRegionCorner
+    // The buttons as they are read to a user: left to right (indexes into buttons).
+    std::vector<size_t> readingOrder;
+    CRect rcIconImage;        // where the small icon is drawn
+    CRect rcIcon;             // the icon's hit area: a press opens the system menu
+    POINT ptTitle;            // the title's origin without an icon
+    POINT ptTitleBesideIcon;  // and with one
+    bool bRegion = false;     // a minimized window keeps the region it had
+    CRect rcRegion;           // rounded by an ellipse of nRegionCorner; empty: no region at all
     int nRegionCorner = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Menu.h"
+#include "platform/Monitor.h"
 #include "platform/System.h"
 #include "skin/SkinImageStore.h"
 
@@ -11,9 +12,10 @@ using namespace Drawing;
 // Geometry -------------------------------------------------------------------------------
 
 const CaptionButton kSystemCaptionButtons[3] = {
-    {IDB_SKIN_MINIMIZE, kSkinMinimizeButton, HTMINBUTTON, CaptionCommand::Minimize, 2},
-    {IDB_SKIN_MAXIMIZE, kSkinMaximizeButton, HTMAXBUTTON, CaptionCommand::MaximizeRestore, 1},
-    {IDB_SKIN_CLOSE, kSkinCloseButton, HTCLOSE, CaptionCommand::Close, 0},
+    {IDB_SKIN_MINIMIZE, kSkinMinimizeButton, HTMINBUTTON, CaptionCommand::Minimize, 2, u"Minimize"},
+    {IDB_SKIN_MAXIMIZE, kSkinMaximizeButton, HTMAXBUTTON, CaptionCommand::MaximizeRestore, 1,
+     u"Maximize", u"Restore"},
+    {IDB_SKIN_CLOSE, kSkinCloseButton, HTCLOSE, CaptionCommand::Close, 0, u"Close"},
 };
 
 POINT SkinMinTrackSize(POINT proposed) {
@@ -24,13 +26,28 @@ POINT SkinMinTrackSize(POINT proposed) {
     return proposed;
 }
 
+void SkinTrackSizes(MINMAXINFO* lpMMI, const RECT& rcWork, UINT dpi) {
+    POINT& smallest = lpMMI->ptMinTrackSize;
+    POINT& largest = lpMMI->ptMaxTrackSize;
+    smallest = SkinMinTrackSize(smallest);
+    const CRect work(rcWork);
+    if (!work.IsRectEmpty()) {
+        smallest.x = std::min(smallest.x, work.Width());
+        smallest.y = std::min(smallest.y, work.Height());
+    }
+    const int side = static_cast<int>(static_cast<long long>(kMaxWindowSide) *
+                                      USER_DEFAULT_SCREEN_DPI / std::max(1u, dpi));
+    largest.x = std::min(largest.x > 0 ? largest.x : side, side);
+    largest.y = std::min(largest.y > 0 ? largest.y : side, side);
+}
+
 // Construction ---------------------------------------------------------------------------
 
 CSkinFrameWnd::CSkinFrameWnd()
     : m_szSmallIcon{GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON)} {
     for (const CaptionButton& button : kSystemCaptionButtons)
         RegisterCaptionButton(button);
-    m_pBkImage = CSkinImageStore::GetInstance()->GetImage(kSkinBackground);
+    m_pBkImage = CSkinImageStore::GetInstance()->GetImage(kSkinBackground, m_dPixelRatio);
     m_nHoverButton = -1;
     m_bNcTracking = FALSE;
     LayOut(FrameState::Restored);  // no window yet: the icon's hit area and the band
@@ -39,7 +56,7 @@ CSkinFrameWnd::CSkinFrameWnd()
 CSkinFrameWnd::~CSkinFrameWnd() = default;
 
 void CSkinFrameWnd::RegisterCaptionButton(const CaptionButton& button) {
-    Image* image = CSkinImageStore::GetInstance()->GetImage(button.pszImage);
+    Image* image = CSkinImageStore::GetInstance()->GetImage(button.pszImage, m_dPixelRatio);
     auto same = std::find_if(m_vecCaptionButtons.begin(), m_vecCaptionButtons.end(),
                              [&](const CaptionButton& b) { return b.nID == button.nID; });
     if (same == m_vecCaptionButtons.end()) {
@@ -83,13 +100,15 @@ void CSkinFrameWnd::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp
 FrameState CSkinFrameWnd::CurrentState() const {
     if (IsIconic())
         return FrameState::Minimized;
+    if (IsFullScreen())
+        return FrameState::FullScreen;
     return IsZoomed() ? FrameState::Maximized : FrameState::Restored;
 }
 
 FrameState CSkinFrameWnd::StateForSize(UINT nType) const {
     switch (nType) {
-        case SIZE_RESTORED:
-            return FrameState::Restored;
+        case SIZE_RESTORED:  // a fullscreen window is restored, covering its screen
+            return IsFullScreen() ? FrameState::FullScreen : FrameState::Restored;
         case SIZE_MINIMIZED:
             return FrameState::Minimized;
         case SIZE_MAXIMIZED:
@@ -102,8 +121,15 @@ FrameState CSkinFrameWnd::StateForSize(UINT nType) const {
 void CSkinFrameWnd::LayOut(FrameState state) {
     CRect rcWindow;
     GetWindowRect(&rcWindow);
+    std::vector<CString> names;
+    for (long i = 1; i <= get_accChildCount(); ++i)
+        names.push_back(get_accName(i));
     m_layout = FrameLayout::Compute(SIZE{rcWindow.Width(), rcWindow.Height()}, state,
                                     m_vecCaptionButtons, m_szSmallIcon);
+    // Maximize reads "Restore" once the window is maximized.
+    for (long i = 1; i <= get_accChildCount() && size_t(i) <= names.size(); ++i)
+        if (get_accName(i) != names[size_t(i - 1)])
+            NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, m_hWnd, OBJID_CLIENT, i);
     m_nCaptionHeight = m_layout.nCaptionHeight;
     m_nBorderWidth = m_layout.nBorderWidth;
     m_rcIcon = m_layout.rcIcon;
@@ -160,11 +186,31 @@ void CSkinFrameWnd::PaintBackground(Graphics& g) const {
     }
 }
 
+double CSkinFrameWnd::AppPixelRatio() {
+    return GetDpiForWindow(nullptr) / double(USER_DEFAULT_SCREEN_DPI);
+}
+
+void CSkinFrameWnd::UseImagesFor(double pixelRatio) {
+    if (pixelRatio == m_dPixelRatio)
+        return;
+    m_dPixelRatio = pixelRatio;
+    CSkinImageStore* store = CSkinImageStore::GetInstance();
+    m_pBkImage = store->GetImage(kSkinBackground, pixelRatio);
+    for (size_t i = 0; i < m_vecCaptionButtons.size(); ++i) {
+        const CaptionButton& button = m_vecCaptionButtons[i];
+        m_vecButtonImages[i] = store->GetImage(button.pszImage, pixelRatio);
+        auto it = m_mapButtons.find(button.nID);
+        if (it != m_mapButtons.end())
+            it->second.m_pImage = m_vecButtonImages[i];
+    }
+}
+
 void CSkinFrameWnd::OnNcPaint() {
     // The window context is the window's own paint: the platform's backing store already
     // double-buffers it, so the pieces go straight into it under the client exclusion and
     // only the band's pixels are touched.
     CWindowDC dc(this);
+    UseImagesFor(GetDpiForWindow(m_hWnd) / double(USER_DEFAULT_SCREEN_DPI));
     if (m_pBkImage == nullptr)
         return;
 
@@ -235,7 +281,10 @@ LRESULT CSkinFrameWnd::OnNcHitTest(CPoint point) {
 }
 
 void CSkinFrameWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI) {
-    lpMMI->ptMinTrackSize = SkinMinTrackSize(lpMMI->ptMinTrackSize);
+    MONITORINFO monitor;
+    if (!GetMonitorInfo(MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY), &monitor))
+        monitor.rcWork = CRect();
+    SkinTrackSizes(lpMMI, monitor.rcWork, GetDpiForWindow(m_hWnd));
     CFrameWndEx::OnGetMinMaxInfo(lpMMI);
 }
 
@@ -326,7 +375,11 @@ void CSkinFrameWnd::OnNcLButtonUp(UINT /*nHitTest*/, CPoint point) {
         Default();
         return;
     }
-    switch (button->command) {
+    CarryOut(*button);
+}
+
+void CSkinFrameWnd::CarryOut(const CaptionButton& button) {
+    switch (button.command) {
         case CaptionCommand::Close:
             SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
             SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);  // the frame may be gone now
@@ -338,10 +391,48 @@ void CSkinFrameWnd::OnNcLButtonUp(UINT /*nHitTest*/, CPoint point) {
             SendMessage(WM_SYSCOMMAND, SC_MINIMIZE, 0);
             return;
         case CaptionCommand::Click:
-            m_mapButtons[button->nID].Click();
+            m_mapButtons[button.nID].Click();
             OnNcPaint();
             return;
     }
+}
+
+// Accessibility ------------------------------------------------------------------------
+
+long CSkinFrameWnd::get_accChildCount() {
+    return static_cast<long>(m_layout.buttons.size());
+}
+
+const CaptionButtonPlace* CSkinFrameWnd::AccessibleButton(long nChild) const {
+    if (nChild < 1 || size_t(nChild) > m_layout.readingOrder.size())
+        return nullptr;
+    return &m_layout.buttons[m_layout.readingOrder[size_t(nChild - 1)]];
+}
+
+CString CSkinFrameWnd::get_accName(long nChild) {
+    const CaptionButtonPlace* place = AccessibleButton(nChild);
+    return place && place->pszAccessibleName ? CString(place->pszAccessibleName) : CString();
+}
+
+long CSkinFrameWnd::get_accRole(long nChild) {
+    const CaptionButtonPlace* place = AccessibleButton(nChild);
+    return place ? place->nAccessibleRole : 0;
+}
+
+CRect CSkinFrameWnd::accLocation(long nChild) {
+    const CaptionButtonPlace* place = AccessibleButton(nChild);
+    return place ? place->rc : CRect();
+}
+
+BOOL CSkinFrameWnd::accDoDefaultAction(long nChild) {
+    const CaptionButtonPlace* place = AccessibleButton(nChild);
+    const CaptionButton* button = place ? FindCaptionButton(place->nID) : nullptr;
+    if (!button)
+        return FALSE;
+    // As a click: the press, then the release over the button.
+    PressButton(button->nID);
+    CarryOut(*button);
+    return TRUE;
 }
 
 void CSkinFrameWnd::OnNcLButtonDblClk(UINT /*nHitTest*/, CPoint point) {
@@ -361,8 +452,8 @@ void CSkinFrameWnd::OnSize(UINT nType, int cx, int cy) {
 
     LayOut(StateForSize(nType));
     // A window hidden behind another one's maximizing keeps its region too. The window
-    // keeps a copy of the region it is given; without one it is a plain rectangle until a
-    // later size change succeeds.
+    // keeps a copy of the region it is given; without one (a fullscreen window has none) it
+    // is a plain rectangle until a later size change succeeds.
     if (m_layout.bRegion && nType != SIZE_MAXHIDE) {
         const CRect& r = m_layout.rcRegion;
         m_rgnWindow.DeleteObject();

@@ -34,6 +34,15 @@ extern const CaptionButton kSystemCaptionButtons[3];
 
 // The smallest tracking size for a proposed one: at least 951 x 681.
 POINT SkinMinTrackSize(POINT proposed);
+// The largest window side, in device pixels: the engine composites nothing larger than
+// its largest texture (16384 on Mesa's software rasterizer) and the painter's surfaces
+// stop there too (Drawing::kMaxSurfaceSide).
+constexpr int kMaxWindowSide = Drawing::kMaxSurfaceSide;
+// The frame's tracking sizes for the proposed ones, on a monitor with that work area and
+// dots per inch: the smallest is SkinMinTrackSize's but never larger than the work area,
+// so that the window fits its screen at any scale; the largest is at most the one proposed
+// (the virtual desktop) and never more than kMaxWindowSide device pixels a side.
+void SkinTrackSizes(MINMAXINFO* lpMMI, const RECT& rcWork, UINT dpi);
 
 class CSkinFrameWnd : public CFrameWndEx {
     DECLARE_DYNCREATE(CSkinFrameWnd)
@@ -67,6 +76,14 @@ public:
     void OnSize(UINT nType, int cx, int cy) override;
     void OnSysCommand(UINT nID, LPARAM lParam) override;
 
+    // The caption buttons as push buttons to assistive technologies, left to right, named
+    // by their data for the window's state; their press is a click.
+    long get_accChildCount() override;
+    CString get_accName(long nChild) override;
+    long get_accRole(long nChild) override;
+    CRect accLocation(long nChild) override;
+    BOOL accDoDefaultAction(long nChild) override;
+
     // Registers a caption button: made when the window is created (at once, if it exists),
     // placed by the layout, answered for by the hit test and pressed as its data says. A
     // second registration of an id replaces the first.
@@ -96,6 +113,10 @@ public:
 protected:
     // A press on a caption button: pressed unless disabled.
     void PressButton(int nID);
+    // What a release over the button does (its command).
+    void CarryOut(const CaptionButton& button);
+    // The button read as part nChild (from 1); none past the last.
+    const CaptionButtonPlace* AccessibleButton(long nChild) const;
     // A screen point in window coordinates.
     CPoint ScreenToWindow(CPoint point) const;
     // The window's state now, and the state a size change of that type reports.
@@ -105,9 +126,16 @@ protected:
     // their places.
     void LayOut(FrameState state);
     void PaintBackground(Drawing::Graphics& graphics) const;
+    // Takes the skin's images for a device of that pixel ratio (its @2x art above 1), for
+    // the background and every caption button.
+    void UseImagesFor(double pixelRatio);
     const CaptionButton* FindCaptionButton(int nID) const;
 
 private:
     SIZE m_szSmallIcon;  // the small-icon metrics, read once at construction
+    // The device pixel ratio the images are for: the application's at construction, the
+    // window's from its first paint on.
+    double m_dPixelRatio = AppPixelRatio();
+    static double AppPixelRatio();
     FrameLayout m_layout;
 };

@@ -31,8 +31,17 @@ public:
     // other: the load is never retried. Names are case-sensitive keys. The store owns
     // the image; the pointer stays valid until the store is destroyed.
     Drawing::Image* GetImage(const CString& name);
+    // The image to draw name with on a device of that pixel ratio: above 1, its art at
+    // twice the size ("dialog/DialogBkg@2x.png"), drawn at the size of name's; where the
+    // skin has none (its load failed), name's own image. Each variant is loaded once and
+    // kept, as any name is.
+    Drawing::Image* GetImage(const CString& name, double pixelRatio);
+    // "dialog/DialogBkg.png" -> "dialog/DialogBkg@2x.png"; a name without an extension
+    // gets "@2x" at its end.
+    static CString DoubleSizeName(const CString& name);
 
 private:
+    Drawing::Image* Load(const CString& name, double pixelRatio);
     // Keys in code-unit order, exactly as the callers spelled them.
     std::map<CString, std::unique_ptr<Drawing::Image>> m_mapImages;
     CString m_strSkinPath;

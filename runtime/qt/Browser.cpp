@@ -3,6 +3,7 @@
 #include <QWebEngineHistory>
 #include <QWebEngineSettings>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/QtString.h"
 #include "platform/Wnd.h"
@@ -72,9 +73,11 @@ CefRefPtr<BrowserImpl> BrowserImpl::Create(const CefWindowInfo& windowInfo,
                settings.javascript_open_windows);
 
     bool child = (windowInfo.style & WS_CHILD) && windowInfo.parent_window != nullptr;
-    // A child lives in its parent's client area (a frame's inside of its own band).
-    auto* view = new View(
-        browser.get(), child ? AfxChildHost(windowInfo.parent_window) : windowInfo.parent_window);
+    // A child lives in its parent's client area (a frame's inside of its own band); a
+    // window of its own gets a hidden parent that takes the keys its page leaves.
+    auto* view =
+        new View(browser.get(), child ? AfxChildHost(windowInfo.parent_window)
+                                      : new UnhandledKeys(browser.get(), windowInfo.parent_window));
     browser->m_view = view;
     view->setPage(browser->m_page);
     if (child) {
@@ -146,6 +149,59 @@ void BrowserImpl::Reload() {
     m_page->triggerAction(QWebEnginePage::Reload);
 }
 
+bool BrowserImpl::CanGoBack() {
+    return m_page && m_page->history()->canGoBack();
+}
+
+void BrowserImpl::GoBack() {
+    if (m_page)
+        m_page->triggerAction(QWebEnginePage::Back);
+}
+
+bool BrowserImpl::CanGoForward() {
+    return m_page && m_page->history()->canGoForward();
+}
+
+void BrowserImpl::GoForward() {
+    if (m_page)
+        m_page->triggerAction(QWebEnginePage::Forward);
+}
+
+double BrowserImpl::GetZoomLevel() {
+    return m_page ? std::log(m_page->zoomFactor()) / std::log(1.2) : 0.0;
+}
+
+void BrowserImpl::SetZoomLevel(double zoomLevel) {
+    // The engine keeps a page's zoom factor across its loads, whatever their host.
+    if (m_page)
+        m_page->setZoomFactor(std::pow(1.2, zoomLevel));
+}
+
+void BrowserImpl::Find(const CefString& searchText, bool forward, bool matchCase, bool findNext) {
+    if (!m_page)
+        return;
+    QString text = ToQString(searchText.ToString16());
+    // The engine steps on from the active match when asked for the same text again; a
+    // search that starts again ends the last one first.
+    if (!findNext && text == m_findText)
+        m_page->findText(QString());
+    m_findText = text;
+    QWebEnginePage::FindFlags flags;
+    if (!forward)
+        flags |= QWebEnginePage::FindBackward;
+    if (matchCase)
+        flags |= QWebEnginePage::FindCaseSensitively;
+    m_page->findText(text, flags);
+}
+
+void BrowserImpl::StopFinding(bool /*clearSelection*/) {
+    // The engine ends a search by an empty one, which takes the highlight and the
+    // selection of the active match away.
+    m_findText.clear();
+    if (m_page)
+        m_page->findText(QString());
+}
+
 void BrowserImpl::SetFocus(bool focus) {
     if (!m_view)
         return;
@@ -170,6 +226,11 @@ void BrowserImpl::Print() {
 void BrowserImpl::PrintPreview() {
     if (m_view)
         PrintPreviewView(m_view);
+}
+
+void BrowserImpl::ExitFullscreen(bool /*willCauseResize*/) {
+    if (m_page && m_page->isFullScreen())
+        m_page->triggerAction(QWebEnginePage::ExitFullScreen);
 }
 
 void BrowserImpl::ShowDevTools(const CefWindowInfo& windowInfo, CefRefPtr<CefClient> client,

@@ -29,6 +29,10 @@ public:
     bool IsSame(CefRefPtr<CefBrowser> that) override;
     CefRefPtr<CefFrame> GetMainFrame() override { return m_mainFrame; }
     void Reload() override;
+    bool CanGoBack() override;
+    void GoBack() override;
+    bool CanGoForward() override;
+    void GoForward() override;
 
     // CefBrowserHost
     CefRefPtr<CefBrowser> GetBrowser() override { return this; }
@@ -39,6 +43,11 @@ public:
                       const CefBrowserSettings& settings, const CefPoint& inspectAt) override;
     void Print() override;
     void PrintPreview() override;
+    double GetZoomLevel() override;
+    void SetZoomLevel(double zoomLevel) override;
+    void Find(const CefString& searchText, bool forward, bool matchCase, bool findNext) override;
+    void StopFinding(bool clearSelection) override;
+    void ExitFullscreen(bool willCauseResize) override;
 
     CefRefPtr<CefClient> client() const { return m_client; }
     // The settings the browser was created with; windows its page opens start from them.
@@ -65,6 +74,7 @@ private:
     QPointer<View> m_view;
     Page* m_page = nullptr;             // owned
     CefRefPtr<BrowserImpl> m_devTools;  // the tools window inspecting this browser
+    QString m_findText;                 // the text of the last Find
     IMPLEMENT_REFCOUNTING(BrowserImpl);
 };
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWebEngineCertificateError>
+#include <QWebEngineFindTextResult>
 #include <QWebEngineFullScreenRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -40,9 +41,11 @@ Page::Page(QWebEngineProfile* profile, BrowserImpl* browser)
     connect(this, &QWebEnginePage::titleChanged, this, &Page::OnTitleChanged);
     connect(this, &QWebEnginePage::renderProcessTerminated, this, &Page::OnRenderProcessTerminated);
     connect(this, &QWebEnginePage::newWindowRequested, this, &Page::OnNewWindowRequested);
+    connect(this, &QWebEnginePage::findTextFinished, this, &Page::OnFindTextFinished);
     HandlePermissionRequests(this);
     // Fullscreen requests (a camera view's fullscreen button) are granted: the element
-    // fills the browser's area until the page or Esc leaves it.
+    // fills the browser's area until the page or Esc leaves it; the client hears of each
+    // change, to take the window along.
     connect(this, &QWebEnginePage::fullScreenRequested, this,
             [this](QWebEngineFullScreenRequest request) {
                 m_fullScreen = request.toggleOn();
@@ -51,6 +54,8 @@ Page::Page(QWebEngineProfile* profile, BrowserImpl* browser)
                     qApp->installEventFilter(this);
                 else
                     qApp->removeEventFilter(this);
+                if (CefRefPtr<CefDisplayHandler> handler = Handler(&CefClient::GetDisplayHandler))
+                    handler->OnFullscreenModeChange(m_browser, m_fullScreen);
             });
     // An invalid certificate is never accepted, and nothing offers to: the load fails
     // and the client's error page names the engine's error.
@@ -134,6 +139,11 @@ void Page::OnUrlChanged(const QUrl& url) {
 void Page::OnTitleChanged(const QString& title) {
     if (CefRefPtr<CefDisplayHandler> handler = Handler(&CefClient::GetDisplayHandler))
         handler->OnTitleChange(m_browser, ToU16String(title));
+}
+
+void Page::OnFindTextFinished(const QWebEngineFindTextResult& result) {
+    if (CefRefPtr<CefFindHandler> handler = Handler(&CefClient::GetFindHandler))
+        handler->OnFindResult(m_browser, result.numberOfMatches(), result.activeMatch());
 }
 
 void Page::OnRenderProcessTerminated(RenderProcessTerminationStatus status, int exitCode) {

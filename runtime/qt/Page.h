@@ -1,6 +1,6 @@
 // The page of one browser: turns the engine's page events (loads, address and title
-// changes, the end of its renderer, windows the page opens, its own close request) into the
-// client's handler calls.
+// changes, find results, the end of its renderer, windows the page opens, its own close
+// request) into the client's handler calls.
 #pragma once
 
 #include <QWebEnginePage>
@@ -9,6 +9,7 @@
 #include "runtime/qt/Browser.h"
 #include "runtime/qt/JsDialogs.h"
 
+class QWebEngineFindTextResult;
 class QWebEngineLoadingInfo;
 class QWebEngineNewWindowRequest;
 
@@ -45,6 +46,7 @@ private:
     void OnLoadingChanged(const QWebEngineLoadingInfo& info);
     void OnUrlChanged(const QUrl& url);
     void OnTitleChanged(const QString& title);
+    void OnFindTextFinished(const QWebEngineFindTextResult& result);
     void OnRenderProcessTerminated(RenderProcessTerminationStatus status, int exitCode);
     // The client's handler of one kind while the browser lives; none otherwise.
     template <typename H>

@@ -125,6 +125,10 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
     // context_safety_implementation, ignore_certificate_errors.
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Pages are exposed to assistive technologies as the engine builds them; on Linux this
+    // engine does so only when told. It builds the tree only while one listens.
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
+        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
     // The engine's start-up report is for its own developers.
     QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
 

@@ -4,6 +4,7 @@
 #include <QChildEvent>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 
@@ -63,6 +64,13 @@ void View::contextMenuEvent(QContextMenuEvent* event) {
     ShowContextMenu(m_browser, this, lastContextMenuRequest(), event->globalPos());
 }
 
+void View::keyPressEvent(QKeyEvent* event) {
+    // A child view's keys go on to its parent window; a window of its own has none.
+    if (isWindow() && OfferKeyToClient(m_browser, event))
+        return;
+    QWebEngineView::keyPressEvent(event);
+}
+
 void View::closeEvent(QCloseEvent* event) {
     if (isWindow() && AfxInModalLoop()) {
         // Gone now, the window would be freed under a modal loop (its page's dialog, a
@@ -83,6 +91,36 @@ void View::closeEvent(QCloseEvent* event) {
         return;
     }
     QWebEngineView::closeEvent(event);
+}
+
+UnhandledKeys::UnhandledKeys(BrowserImpl* browser, QWidget* parent)
+    : QWidget(parent), m_browser(browser) {
+    hide();
+}
+
+bool UnhandledKeys::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+            OfferKeyToClient(m_browser, static_cast<QKeyEvent*>(event));
+            event->accept();
+            return true;
+        case QEvent::KeyRelease:
+            event->accept();
+            return true;
+        case QEvent::ChildRemoved:
+            // The view went.
+            deleteLater();
+            break;
+        default:
+            break;
+    }
+    return QWidget::event(event);
+}
+
+bool OfferKeyToClient(BrowserImpl* browser, QKeyEvent* event) {
+    CefRefPtr<CefClient> client = browser->isClosed() ? nullptr : browser->client();
+    CefRefPtr<CefKeyboardHandler> handler = client ? client->GetKeyboardHandler() : nullptr;
+    return handler && handler->OnKeyEvent(browser, event);
 }
 
 }  // namespace cefqt

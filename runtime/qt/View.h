@@ -22,10 +22,32 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Keys of the view's own widgets (the find bar) that they left unused.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     BrowserImpl* m_browser;  // outlives the view
     bool m_menuOnRightClick = false;
 };
+
+// The parent of a browser's view that is a window of its own. The engine hands the keys a
+// page left unhandled to its view's parent widget, so a view without one would lose them:
+// this hidden widget takes that place and offers them to the client's keyboard handler.
+// It keeps every key it is given, so none travels on to another browser's window, and it
+// goes once its view has gone.
+class UnhandledKeys : public QWidget {
+public:
+    // parent: the window the browser's window belongs to, if any.
+    UnhandledKeys(BrowserImpl* browser, QWidget* parent);
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    BrowserImpl* m_browser;  // outlives its view, and so this
+};
+
+// Offers a key to the keyboard handler of the browser's client; true when it was used.
+bool OfferKeyToClient(BrowserImpl* browser, QKeyEvent* event);
 
 }  // namespace cefqt

@@ -22,7 +22,7 @@ class Client:
     def __init__(self, display, cwd, args=(), env=None, argv=None):
         self.stderr_path = tempfile.mktemp(prefix="tessera-stderr-")
         self.stderr = open(self.stderr_path, "wb")
-        full_env = dict(display.env if display else os.environ)
+        full_env = dict(display.client_env if display else os.environ)
         full_env.update(env or {})
         self.proc = subprocess.Popen(argv or [EXE, *args], cwd=cwd, env=full_env,
                                      stdout=subprocess.DEVNULL, stderr=self.stderr)
@@ -145,6 +145,30 @@ def window_geometry(display, window):
     out = display.run(["xdotool", "getwindowgeometry", "--shell", str(window)]).stdout
     values = dict(line.split("=", 1) for line in out.split() if "=" in line)
     return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+
+class Picture:
+    """The pixels of an image file (a screenshot, a skin image), as ImageMagick reads them."""
+
+    def __init__(self, path):
+        size = subprocess.run(["identify", "-format", "%w %h", path + "[0]"], capture_output=True,
+                              text=True, check=True).stdout.split()
+        self.width, self.height = int(size[0]), int(size[1])
+        self.data = subprocess.run(["convert", path + "[0]", "-depth", "8", "rgb:-"], capture_output=True,
+                                   check=True).stdout
+
+    def pixel(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.data[i:i + 3])
+
+    def region(self, x, y, w, h):
+        """Rows of pixels of the rectangle."""
+        return [[self.pixel(x + i, y + j) for i in range(w)] for j in range(h)]
+
+
+def skin_image(name):
+    """A picture of the default skin's image of that relative name."""
+    return Picture(os.path.join(SOURCE_DIR, "res", "Skins", "Default", name))
 
 
 def work_area(display):

@@ -1,5 +1,6 @@
 """The skinned frame under a real window manager, driven with the mouse: caption buttons,
-the caption band, edges, the system menu, the about button, hover and the rounded corners."""
+the caption band, edges, the system menu, the about button, hover and the rounded corners,
+and sizes beyond the desktop."""
 
 import os
 import shutil
@@ -108,6 +109,23 @@ class FrameTest(DisplayTestCase):
         smallest = lambda: self.geometry()[2:] == (951, 681)
         self.drag((x + w - 2, y + h - 2), (x + 200, y + 100), smallest)
         self.assertTrue(wait_until(smallest, 10), self.geometry())
+
+    def test_a_window_asked_for_beyond_the_desktop_stays_within_it(self):
+        self.restore()
+        self.xdo("windowsize", self.window, 30000, 30000)
+        self.xdo("windowsize", self.window, 10000, 10000)
+        # The largest size is the virtual desktop's (one 1920 x 1080 screen here).
+        hints = self.display.run(["xprop", "-id", str(self.window), "WM_NORMAL_HINTS"]).stdout
+        self.assertIn("program specified maximum size: 1920 by 1080", hints)
+        self.assertTrue(wait_until(lambda: self.geometry()[2:] != (0, 0), 5))
+        _, _, w, h = self.geometry()
+        self.assertLessEqual(w, 1920)
+        self.assertLessEqual(h, 1080)
+        self.assertIsNone(self.client.proc.poll(), self.client.log())
+        # And it still answers: a double-click on the caption maximizes it.
+        self.click(600, 19, repeat=2)
+        self.assertTrue(wait_until(self.maximized, 10), self.geometry())
+        self.assertIsNone(self.client.proc.poll(), self.client.log())
 
     def test_icon_opens_the_system_menu_whose_close_closes(self):
         self.click(23, 21)

@@ -1,6 +1,6 @@
 """The main window as a user meets it: the start address chosen from the command line and
 the probe, the maximized skinned window with its title and icon, the browser fitted to
-the client area, a clean close, bad input, printing and fullscreen."""
+the client area, a clean close, bad input and printing (fullscreen: test_fullscreen)."""
 
 import os
 import shutil
@@ -18,13 +18,10 @@ PORTAL_PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>portal<
 function report(kind) {
   fetch('/report?' + new URLSearchParams({kind: kind, search: location.search,
         bridge: typeof window.quillet + '|' + window.appVersion,
-        w: innerWidth, h: innerHeight, sx: screenX, sy: screenY,
-        fs: document.fullscreenElement ? 1 : 0}));
+        w: innerWidth, h: innerHeight, sx: screenX, sy: screenY}));
 }
 addEventListener('load', function () { report('load'); });
 addEventListener('resize', function () { report('resize'); });
-document.addEventListener('fullscreenchange', function () { report('fullscreen'); });
-addEventListener('click', function () { document.documentElement.requestFullscreen(); });
 </script></body></html>"""
 
 
@@ -242,7 +239,7 @@ class MainWindowTest(DisplayTestCase):
         self.assertTrue(os.path.isfile(os.path.join(self.cwd, "cache")))
         self.close_cleanly(client)
 
-    # --- printing and fullscreen ----------------------------------------------------------
+    # --- printing ---------------------------------------------------------------------------
 
     def test_ctrl_p_opens_the_print_dialog(self):
         client = self.start()
@@ -256,19 +253,6 @@ class MainWindowTest(DisplayTestCase):
         self.assertIn("Print", title)
         self.display.run(["xdotool", "key", "--window", str(dialogs[0]), "Escape"])
         self.assertTrue(wait_until(lambda: client.window_ids() == [window], 10))
-        self.close_cleanly(client)
-
-    def test_fullscreen_fills_the_browser_area_and_escape_leaves(self):
-        client = self.start()
-        window = self.main_window(client)
-        self.assertTrue(wait_until(lambda: reports(self.server, "load"), 20))
-        x, y, w, h = window_geometry(self.display, window)
-        self.display.run(["xdotool", "mousemove", str(x + w // 2), str(y + h // 2), "click", "1"])
-        entered = wait_until(lambda: [r for r in reports(self.server, "fullscreen") if r["fs"] == "1"], 10)
-        self.assertTrue(entered, reports(self.server))
-        self.display.run(["xdotool", "key", "Escape"])
-        left = wait_until(lambda: [r for r in reports(self.server, "fullscreen") if r["fs"] == "0"], 10)
-        self.assertTrue(left, reports(self.server))
         self.close_cleanly(client)
 
 

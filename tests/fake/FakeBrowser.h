@@ -30,14 +30,31 @@ public:
     }
     void Print() override { ++printCalls; }
     void PrintPreview() override { ++printPreviewCalls; }
+    double GetZoomLevel() override { return zoomLevel; }
+    void SetZoomLevel(double level) override { zoomLevel = level; }
+    void Find(const CefString& text, bool forward, bool matchCase, bool findNext) override {
+        findRequests.push_back({text.ToString(), forward, matchCase, findNext});
+    }
+    void StopFinding(bool clearSelection) override { stopFindingCalls.push_back(clearSelection); }
+    void ExitFullscreen(bool) override { ++exitFullscreenCalls; }
     void Detach() { m_browser = nullptr; }
+
+    struct FindRequest {
+        std::string text;
+        bool forward, matchCase, findNext;
+        bool operator==(const FindRequest&) const = default;
+    };
 
     cef_window_handle_t windowHandle = nullptr;
     int printCalls = 0;
     int printPreviewCalls = 0;
+    int exitFullscreenCalls = 0;
     std::vector<bool> focusCalls;
     int invalidateCalls = 0;
     std::vector<DevToolsRequest> devToolsRequests;
+    double zoomLevel = 0;
+    std::vector<FindRequest> findRequests;
+    std::vector<bool> stopFindingCalls;
 
 private:
     FakeBrowser* m_browser;  // cleared when the browser goes
@@ -73,10 +90,16 @@ public:
     }
     CefRefPtr<CefFrame> GetMainFrame() override { return frame.get(); }
     void Reload() override { ++reloadCalls; }
+    bool CanGoBack() override { return canGoBack; }
+    void GoBack() override { ++backCalls; }
+    bool CanGoForward() override { return canGoForward; }
+    void GoForward() override { ++forwardCalls; }
 
     CefRefPtr<FakeHost> host;
     CefRefPtr<FakeFrame> frame = new FakeFrame;
     int reloadCalls = 0;
+    bool canGoBack = false, canGoForward = false;
+    int backCalls = 0, forwardCalls = 0;
 
 private:
     const int m_id;

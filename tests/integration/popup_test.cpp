@@ -31,7 +31,11 @@ TEST(Popup, WindowOpenGetsAFocusedTopLevelWindowOfTheSameClient) {
         QWebEngineView* view = ViewOf(popup);
         ASSERT_TRUE(view);
         EXPECT_TRUE(view->isWindow());
-        EXPECT_EQ(view->parentWidget(), nullptr);
+        // Its parent is a hidden widget of its own (taking its unhandled keys), in no
+        // other window: the popup outlives its opener.
+        ASSERT_TRUE(view->parentWidget());
+        EXPECT_FALSE(view->parentWidget()->isVisible());
+        EXPECT_EQ(view->parentWidget()->parentWidget(), nullptr);
         ASSERT_TRUE(WaitLoaded(enginetest::PageOf(popup)));
         EXPECT_EQ(enginetest::PageOf(popup)->url().path(), QStringLiteral("/popup"));
         EXPECT_EQ(Text(enginetest::PageOf(popup),

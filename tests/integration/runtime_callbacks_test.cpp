@@ -52,6 +52,9 @@ public:
     void OnTitleChange(CefRefPtr<CefBrowser>, const CefString& title) override {
         titles.push_back(title.ToString());
     }
+    void OnFullscreenModeChange(CefRefPtr<CefBrowser> b, bool fullscreen) override {
+        fullscreens.push_back(fullscreen && b.get() == browser.get());
+    }
     void OnRenderProcessTerminated(CefRefPtr<CefBrowser> b, TerminationStatus status,
                                    int exitCode) override {
         terminations.push_back({status, exitCode, b.get() == browser.get()});
@@ -69,6 +72,7 @@ public:
     CefRefPtr<CefBrowser> browser;
     std::vector<std::string> loads, addresses, titles;
     std::vector<Termination> terminations;
+    std::vector<bool> fullscreens;  // true: went fullscreen, reported for its browser
     std::string lastFailedUrl;
 
 private:
@@ -169,6 +173,39 @@ TEST_F(RuntimeCallbacksTest, AddressAndTitleChangesReachTheDisplayHandler) {
     ASSERT_TRUE(enginetest::WaitFor([&] { return client->titles.back() == "Renamed"; }));
     ASSERT_TRUE(enginetest::WaitFor(
         [&] { return client->addresses.back() == Utf8(server.base() + "/b#x"); }));
+}
+
+// An element of the page going fullscreen on a click, and back: by the page's
+// exitFullscreen() and by the host's ExitFullscreen.
+TEST_F(RuntimeCallbacksTest, ElementFullscreenIsReportedAndTheHostEndsIt) {
+    server.route("/tile", TestHttpResponse{200,
+                                           "text/html; charset=utf-8",
+                                           "<body style='margin:0'><div id=t style='width:800px;"
+                                           "height:600px'></div><script>t.onclick = function () {"
+                                           " t.requestFullscreen(); };</script>",
+                                           {}});
+    ASSERT_TRUE(Open(server.base() + "/tile"));
+    auto* view = ViewOf(client->browser);
+    const auto full = [&] { return enginetest::Evaluate(page(), "!!document.fullscreenElement"); };
+    for (const char* leave : {"page", "host"}) {
+        SCOPED_TRACE(leave);
+        client->fullscreens.clear();
+        ASSERT_TRUE(
+            ClickUntil(view, QPoint(400, 300), [&] { return !client->fullscreens.empty(); }));
+        EXPECT_EQ(client->fullscreens, std::vector<bool>{true});
+        EXPECT_TRUE(full().toBool());
+        if (leave == std::string("page"))
+            enginetest::Evaluate(page(), QStringLiteral("document.exitFullscreen()"));
+        else
+            client->browser->GetHost()->ExitFullscreen(true);
+        ASSERT_TRUE(enginetest::WaitFor([&] { return client->fullscreens.size() == 2; }));
+        EXPECT_FALSE(client->fullscreens[1]);
+        EXPECT_TRUE(enginetest::WaitFor([&] { return !full().toBool(); }));
+    }
+    // Not fullscreen: nothing to end, nothing reported (a report would come within this).
+    client->browser->GetHost()->ExitFullscreen(true);
+    enginetest::WaitFor([] { return false; }, 300);
+    EXPECT_EQ(client->fullscreens.size(), 2u);
 }
 
 // A renderer that dies while its browser lives is reported with how it ended; the

@@ -1,15 +1,23 @@
 // The browser client against the fake runtime: life span, handler getters, the error
-// page, the context menu and downloads.
+// page, the context menu, downloads and the keys of windows of their own.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <filesystem>
 
 #include "browser/SimpleHandler.h"
+#include "browser/Zoom.h"
+#include "platform/FindBar.h"
+#include "res/Resource.h"
 #include "tests/fake/FakeBrowser.h"
 #include "tests/fake/FakeRuntime.h"
 
@@ -184,12 +192,13 @@ TEST(SimpleHandlerTest, GettersAreTheObjectItselfOrNone) {
     EXPECT_EQ(dynamic_cast<SimpleHandler*>(client->GetLoadHandler().get()), self);
     EXPECT_EQ(dynamic_cast<SimpleHandler*>(client->GetDisplayHandler().get()), self);
     EXPECT_EQ(dynamic_cast<SimpleHandler*>(client->GetRequestHandler().get()), self);
+    EXPECT_EQ(dynamic_cast<SimpleHandler*>(client->GetKeyboardHandler().get()), self);
+    EXPECT_EQ(dynamic_cast<SimpleHandler*>(client->GetFindHandler().get()), self);
     EXPECT_FALSE(client->GetDialogHandler());
     EXPECT_FALSE(client->GetDragHandler());
     EXPECT_FALSE(client->GetFocusHandler());
     EXPECT_FALSE(client->GetGeolocationHandler());
     EXPECT_FALSE(client->GetJSDialogHandler());
-    EXPECT_FALSE(client->GetKeyboardHandler());
     EXPECT_FALSE(client->GetRenderHandler());
     // Life-span defaults: popups allowed, the runtime closes windows itself.
     CefWindowInfo info;
@@ -404,4 +413,49 @@ TEST(DownloadTest, EveryDownloadGoesThroughTheDialogWithTheSuggestedName) {
         EXPECT_TRUE(callback->calls[0].second);
         EXPECT_TRUE(callback->HasOneRef());  // the client keeps nothing
     }
+}
+
+// A page-opened window (or the tools) has no frame: the keys its page left unhandled reach
+// the client, which answers them from the main window's table on that browser alone.
+TEST_F(LifeSpanTest, AWindowOfItsOwnAnswersTheMainWindowsKeys) {
+    RegisterResources();
+    auto main = MakeBrowser(1, false), popup = MakeBrowser(2, true);
+    QWidget window;  // the popup's window
+    window.resize(800, 500);
+    popup->host->windowHandle = &window;
+    handler->OnAfterCreated(main.get());
+    handler->OnAfterCreated(popup.get());
+    auto press = [&](int key, Qt::KeyboardModifiers modifiers = {}) {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        return handler->OnKeyEvent(popup.get(), &event);
+    };
+    EXPECT_TRUE(press(Qt::Key_F5));
+    EXPECT_TRUE(press(Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier));
+    EXPECT_TRUE(press(Qt::Key_Plus, Qt::ControlModifier));
+    EXPECT_TRUE(press(Qt::Key_P, Qt::ControlModifier));
+    EXPECT_EQ(popup->reloadCalls, 1);
+    EXPECT_EQ(ZoomPercent(ZoomFactorFromLevel(popup->host->zoomLevel)), 125);
+    EXPECT_EQ(popup->host->printCalls, 1);
+    EXPECT_EQ(main->reloadCalls + main->host->printCalls, 0);
+    EXPECT_EQ(main->host->zoomLevel, 0);
+    // Keys outside the table stay unused, and so go the engine's way.
+    EXPECT_FALSE(press(Qt::Key_R));
+    EXPECT_FALSE(press(Qt::Key_F11));
+    EXPECT_FALSE(handler->ExecuteCommand(popup.get(), ID_VIEW_REFRESH + 100));
+
+    // Its find bar sits in its window, shows its own results and goes with it.
+    EXPECT_TRUE(press(Qt::Key_F, Qt::ControlModifier));
+    QPointer<QWidget> bar = window.findChild<QWidget*>(CFindBar::kBarName);
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isVisibleTo(&window));
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    QApplication::sendEvent(bar->findChild<QWidget*>(CFindBar::kFieldName), &typed);
+    EXPECT_EQ(popup->host->findRequests.size(), 1u);
+    handler->OnFindResult(popup.get(), 4, 2);
+    handler->OnFindResult(main.get(), 9, 9);  // no bar there: nothing happens
+    EXPECT_EQ(bar->findChild<QLabel*>(CFindBar::kCountName)->text(), QStringLiteral("2/4"));
+    handler->OnBeforeClose(popup.get());
+    EXPECT_TRUE(bar.isNull());
+    handler->OnFindResult(popup.get(), 1, 1);
+    handler->OnBeforeClose(main.get());
 }

@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
 #include "platform/Drawing.h"
 
@@ -121,4 +122,81 @@ TEST(DrawingTest, TranslucentPixelsBlendAndOpaqueOnesCover) {
     }
     EXPECT_NEAR(qRed(target.pixel(0, 0)), 128, 2);  // half white over black
     EXPECT_EQ(target.pixel(1, 0), 0xFFFF0000u);
+}
+
+namespace {
+
+// A checkerboard of single pixels, w x h, saved as a PNG file.
+QString SaveCheckerboard(const QTemporaryDir& dir, const char* name, int w, int h) {
+    QImage pixels(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pixels.setPixel(x, y, (x + y) % 2 ? 0xFFFFFFFF : 0xFF000000);
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    EXPECT_TRUE(pixels.save(path, "PNG"));
+    return path;
+}
+
+// Draws (srcx, srcy, w, h) of the image unscaled at (0, 0) of a target of that many
+// pixels per side at a device pixel ratio.
+QImage DrawOnto(const Image& image, double ratio, int side, int srcx, int w, int h) {
+    QImage target(side, side, QImage::Format_RGB32);
+    target.fill(0xFF808080);
+    target.setDevicePixelRatio(ratio);
+    QPainter painter(&target);
+    PainterGraphics g(painter);
+    EXPECT_EQ(g.DrawImage(&image, 0, 0, srcx, 0, w, h, UnitPixel), Ok);
+    return target;
+}
+
+}  // namespace
+
+// Art drawn for a device pixel ratio of 2 is measured and cut in the platform's pixels and
+// lands on the device's pixels one to one; 1x art there is doubled pixel by pixel as before.
+TEST(DrawingTest, DoubleSizeArtIsDrawnAtItsLogicalSizeOneToOne) {
+    QTemporaryDir dir;
+    const Bitmap twice(SaveCheckerboard(dir, "a@2x.png", 20, 20).toStdU16String(), 2);
+    ASSERT_EQ(twice.GetWidth(), 10u);
+    ASSERT_EQ(twice.GetHeight(), 10u);
+
+    const QImage whole = DrawOnto(twice, 2, 40, 0, 10, 10);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            ASSERT_EQ(whole.pixel(x, y), (x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u) << x << "," << y;
+    EXPECT_EQ(whole.pixel(20, 0), 0xFF808080u);  // 10 logical pixels wide, no more
+
+    // A cell 3 logical pixels in starts 6 of the art's pixels in.
+    const QImage cell = DrawOnto(twice, 2, 40, 3, 4, 10);
+    EXPECT_EQ(cell.pixel(0, 0), 0xFF000000u);
+    EXPECT_EQ(cell.pixel(1, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(cell.pixel(8, 0), 0xFF808080u);
+    // The cell is inside the 10 x 10 the image measures, not its 20 x 20 pixels.
+    QImage target(40, 40, QImage::Format_RGB32);
+    QPainter painter(&target);
+    PainterGraphics g(painter);
+    EXPECT_EQ(g.DrawImage(&twice, 0, 0, 8, 0, 4, 4, UnitPixel), InvalidParameter);
+
+    const Bitmap once(SaveCheckerboard(dir, "a.png", 10, 10).toStdU16String());
+    const QImage doubled = DrawOnto(once, 2, 40, 0, 10, 10);
+    EXPECT_EQ(doubled.pixel(0, 0), doubled.pixel(1, 1));
+    EXPECT_EQ(doubled.pixel(0, 0), 0xFF000000u);
+    EXPECT_EQ(doubled.pixel(2, 0), 0xFFFFFFFFu);
+}
+
+// At a fractional ratio the art is scaled smoothly: pixels between black and white appear.
+TEST(DrawingTest, FractionalRatiosScaleTheArtSmoothly) {
+    QTemporaryDir dir;
+    const Bitmap twice(SaveCheckerboard(dir, "a@2x.png", 20, 20).toStdU16String(), 2);
+    const Bitmap once(SaveCheckerboard(dir, "a.png", 10, 10).toStdU16String());
+    for (const Image* image :
+         {static_cast<const Image*>(&twice), static_cast<const Image*>(&once)}) {
+        const QImage target = DrawOnto(*image, 1.5, 30, 0, 10, 10);
+        int between = 0;
+        for (int y = 0; y < 15; ++y)
+            for (int x = 0; x < 15; ++x) {
+                const int grey = qRed(target.pixel(x, y));
+                between += grey > 16 && grey < 240;
+            }
+        EXPECT_GT(between, 30) << image->PixelRatio();
+    }
 }

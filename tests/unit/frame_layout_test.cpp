@@ -97,3 +97,23 @@ TEST(FrameLayoutTest, AnAddedButtonTakesTheNextPlace) {
     EXPECT_EQ(l.HitTest(CPoint(1090, 15)), kHelpHitTest);
     EXPECT_TRUE(l.ButtonRect(7).IsRectEmpty());
 }
+
+// Fullscreen: nothing of the frame. The client is the whole window, no button or icon
+// answers anywhere, nothing of the background is drawn and the window has no region.
+TEST(FrameLayoutTest, FullScreenHasNoFrame) {
+    const FrameLayout l = FrameLayout::Compute(SIZE{1920, 1080}, FrameState::FullScreen,
+                                               MainWindowButtons(), kSmallIcon);
+    EXPECT_EQ(l.rcClient, CRect(0, 0, 1920, 1080));
+    EXPECT_EQ(FrameLayout::ClientRect(CRect(100, 100, 1100, 900), FrameState::FullScreen),
+              CRect(100, 100, 1100, 900));
+    EXPECT_TRUE(l.pieces.empty());
+    EXPECT_TRUE(l.buttons.empty());
+    EXPECT_TRUE(l.rcCaption.IsRectEmpty());
+    EXPECT_TRUE(l.rcIcon.IsRectEmpty());
+    for (CPoint pt : {CPoint(1900, 15), CPoint(20, 20), CPoint(600, 19), CPoint(0, 0)}) {
+        EXPECT_EQ(l.HitTest(pt), kBaseHitTest) << pt.x << "," << pt.y;
+        EXPECT_EQ(l.ButtonFromPoint(pt), -1);
+    }
+    EXPECT_TRUE(l.bRegion);
+    EXPECT_TRUE(l.rcRegion.IsRectEmpty());
+}

@@ -3,9 +3,12 @@
 // and looks.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -15,14 +18,19 @@
 #include "app/MyCommandLineInfo.h"
 #include "app/TesseraApp.h"
 #include "browser/SimpleHandler.h"
+#include "browser/Zoom.h"
 #include "frame/MainFrm.h"
 #include "frame/StartAddress.h"
 #include "frame/TesseraDoc.h"
 #include "frame/TesseraView.h"
+#include "platform/FindBar.h"
 #include "platform/System.h"
+#include "platform/VisualManager.h"
+#include "res/Resource.h"
 #include "tests/fake/FakeBrowser.h"
 #include "tests/fake/FakeRuntime.h"
 #include "tests/support/ThreadedHttpStub.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 
@@ -77,6 +85,21 @@ protected:
         browser->host->windowHandle = m_browserWidget;
         g_browserClient->OnAfterCreated(browser.get());
         return browser;
+    }
+
+    // A key the page in the browser left unhandled: the engine hands it to the browser
+    // window's parent, from where it travels up to the frame.
+    void PressInBrowser(int key, Qt::KeyboardModifiers modifiers = {}) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(m_browserWidget->parentWidget(), &press);
+    }
+    static std::string Settings() {
+        QSettings settings(QStringLiteral("Local AppWizard-Generated Applications"),
+                           QStringLiteral("ORVANE"));
+        std::string all;
+        for (const QString& key : settings.allKeys())
+            all += key.toStdString() + "=" + settings.value(key).toString().toStdString() + ";";
+        return all;
     }
 
     std::unique_ptr<TestApp> m_app;
@@ -225,15 +248,28 @@ TEST_F(MainFrameTest, AboutCommandLoadsTheAboutPageOnlyForItsExactId) {
 TEST(WindowFitTest, OversizedWindowsFillTheWorkAreaAndRestoreSmaller) {
     const struct {
         CRect requested, workArea, window, restore;
+        SIZE minimum;
     } rows[] = {
-        {CRect(10, 20, 810, 620), CRect(0, 0, 1920, 1050), CRect(10, 20, 810, 620), CRect()},
-        {CRect(0, 0, 3500, 2500), CRect(0, 0, 1920, 1050), CRect(0, 0, 1920, 1050),
-         CRect(192, 105, 1728, 945)},
-        {CRect(0, 0, 3500, 2500), CRect(0, 27, 3840, 2187), CRect(0, 27, 3500, 2187),
-         CRect(170, 243, 3670, 1971)},
+        {CRect(10, 20, 810, 620), CRect(0, 0, 1920, 1050), CRect(10, 20, 810, 620), CRect(), {}},
+        {CRect(0, 0, 3500, 2500),
+         CRect(0, 0, 1920, 1050),
+         CRect(0, 0, 1920, 1050),
+         CRect(192, 105, 1728, 945),
+         {}},
+        {CRect(0, 0, 3500, 2500),
+         CRect(0, 27, 3840, 2187),
+         CRect(0, 27, 3500, 2187),
+         CRect(170, 243, 3670, 1971),
+         {}},
+        // Four fifths of a small screen is less than the smallest window: the restored
+        // window takes its smallest size and stays on the screen.
+        {CRect(0, 0, 3500, 2500), CRect(0, 0, 800, 500), CRect(0, 0, 800, 500),
+         CRect(0, 0, 800, 500), SIZE{800, 500}},
+        {CRect(0, 0, 3500, 2500), CRect(0, 0, 1280, 720), CRect(0, 0, 1280, 720),
+         CRect(128, 19, 1152, 700), SIZE{951, 681}},
     };
     for (const auto& row : rows) {
-        const WindowFit fit = FitToWorkArea(row.requested, row.workArea);
+        const WindowFit fit = FitToWorkArea(row.requested, row.workArea, row.minimum);
         EXPECT_EQ(fit.rcWindow, row.window);
         EXPECT_EQ(fit.rcRestore, row.restore);
     }
@@ -244,16 +280,21 @@ TEST_F(MainFrameTest, OversizedWindowFitsTheScreenAndFirstRestoresSmaller) {
     CRect rc;
     frame->GetWindowRect(&rc);
     EXPECT_EQ(rc, CRect(0, 0, 3500, 2160));
+    const auto windowRect = [frame] {
+        CRect r;
+        frame->GetWindowRect(&r);
+        return r;
+    };
+    // The restore rectangle waits for the window system to report the window restored.
     frame->ShowWindow(SW_SHOWMAXIMIZED);
     frame->ShowWindow(SW_RESTORE);
-    frame->GetWindowRect(&rc);
-    EXPECT_EQ(rc, CRect(170, 216, 3670, 1944));
+    EXPECT_TRUE(WaitFor([&] { return windowRect() == CRect(170, 216, 3670, 1944); }));
     // Later restores go back to where the window was.
     frame->MoveWindow(100, 100, 1200, 800);
     frame->ShowWindow(SW_SHOWMAXIMIZED);
     frame->ShowWindow(SW_RESTORE);
-    frame->GetWindowRect(&rc);
-    EXPECT_EQ(rc, CRect(100, 100, 1300, 900));
+    WaitFor([&] { return false; }, 200);  // a late first-restore rectangle would land here
+    EXPECT_EQ(windowRect(), CRect(100, 100, 1300, 900));
 }
 
 // The about button stands 22 pixels left of the minimize button at every width.
@@ -347,4 +388,205 @@ TEST_F(MainFrameTest, NewCommandGivesTheDocumentItsTitleAgain) {
     EXPECT_EQ(frame->GetWindowText(), u"ORVANE");
 }
 
+TEST_F(MainFrameTest, KeysLeftByThePageReloadAndGoBackAndForward) {
+    CMainFrame* frame = Start();
+    frame->SendMessage(WM_COMMAND, ID_VIEW_REFRESH, 0);  // no browser yet: nothing to do
+    CefRefPtr<fake::FakeBrowser> browser = DeliverMainBrowser(frame);
+    PressInBrowser(Qt::Key_F5);
+    PressInBrowser(Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(browser->reloadCalls, 2);
+    PressInBrowser(Qt::Key_R);  // not a key of the table
+    EXPECT_EQ(browser->reloadCalls, 2);
+
+    PressInBrowser(Qt::Key_Left, Qt::AltModifier);  // no history yet
+    PressInBrowser(Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(browser->backCalls + browser->forwardCalls, 0);
+    browser->canGoBack = browser->canGoForward = true;
+    PressInBrowser(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(browser->backCalls, 1);
+    PressInBrowser(Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(browser->forwardCalls, 1);
+    // Ctrl+P still prints through the view.
+    PressInBrowser(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(browser->host->printCalls, 1);
+}
+
+// Ctrl+plus, minus and 0 zoom the page in steps and keep the zoom for the next start,
+// which applies it to its browser; the settings hold the percentage and nothing of the
+// login.
+TEST_F(MainFrameTest, ZoomKeysStepAndTheNextStartKeepsTheZoom) {
+    CMainFrame* frame = Start({"alice&s3cr3t-pw"});
+    CefRefPtr<fake::FakeBrowser> browser = DeliverMainBrowser(frame);
+    EXPECT_NEAR(browser->host->zoomLevel, 0, 1e-9);  // nothing stored: 100 %
+    auto percent = [&] { return ZoomPercent(ZoomFactorFromLevel(browser->host->zoomLevel)); };
+    PressInBrowser(Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(percent(), 110);
+    PressInBrowser(Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(percent(), 125);
+    EXPECT_EQ(m_app->GetInt(kZoomSetting, 0), 125);
+    PressInBrowser(Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(percent(), 110);
+    EXPECT_EQ(m_app->GetInt(kZoomSetting, 0), 110);
+    EXPECT_EQ(Settings().find("s3cr3t"), std::string::npos) << Settings();
+    m_app->m_pMainWnd->DestroyWindow();
+
+    fake::State().Reset();
+    g_browserClient = nullptr;
+    frame = Start();
+    browser = DeliverMainBrowser(frame);
+    EXPECT_EQ(percent(), 110);
+    PressInBrowser(Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(percent(), 100);
+    EXPECT_EQ(m_app->GetInt(kZoomSetting, 0), 100);
+}
+
+TEST_F(MainFrameTest, AStoredZoomThatIsNoStepStartsAtAHundred) {
+    const QVariant rows[] = {QVariant(33),
+                             QVariant(500),
+                             QVariant(37),
+                             QVariant(0),
+                             QVariant(-110),
+                             QVariant(100000),
+                             QVariant(QStringLiteral("big")),
+                             QVariant(QStringLiteral("1.5"))};
+    const int expected[] = {33, 500, 100, 100, 100, 100, 100, 100};
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].toString().toStdString());
+        QSettings(QStringLiteral("Local AppWizard-Generated Applications"),
+                  QStringLiteral("ORVANE"))
+            .setValue(QStringLiteral("Workspace/ZoomPercent"), rows[i]);
+        fake::State().Reset();
+        g_browserClient = nullptr;
+        CMainFrame* frame = Start();
+        CefRefPtr<fake::FakeBrowser> browser = DeliverMainBrowser(frame);
+        EXPECT_EQ(ZoomPercent(ZoomFactorFromLevel(browser->host->zoomLevel)), expected[i]);
+        m_app->m_pMainWnd->DestroyWindow();
+    }
+}
+
+// Ctrl+F opens the find bar over the main window's client area: typing finds through the
+// browser's host, the client's find results show as the count, Esc ends the search and
+// gives the page the keys again.
+TEST_F(MainFrameTest, CtrlFOpensAFindBarThatFindsThroughTheBrowser) {
+    CMainFrame* frame = Start();
+    CefRefPtr<fake::FakeBrowser> browser = DeliverMainBrowser(frame);
+    PressInBrowser(Qt::Key_F, Qt::ControlModifier);
+    QWidget* area = AfxChildHost(frame->m_hWnd);
+    auto* bar = area->findChild<QWidget*>(CFindBar::kBarName);
+    ASSERT_TRUE(bar);
+    EXPECT_TRUE(bar->isVisible());
+    auto* field = bar->findChild<QLineEdit*>(CFindBar::kFieldName);
+    auto* count = bar->findChild<QLabel*>(CFindBar::kCountName);
+    ASSERT_TRUE(field && count);
+    for (const char* text : {"c", "a"}) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString::fromLatin1(text));
+        QApplication::sendEvent(field, &press);
+    }
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier);
+    QApplication::sendEvent(field, &enter);
+    using Find = fake::FakeHost::FindRequest;
+    EXPECT_EQ(browser->host->findRequests, (std::vector<Find>{{"c", true, false, false},
+                                                              {"ca", true, false, false},
+                                                              {"ca", false, false, true}}));
+    g_browserClient->OnFindResult(browser.get(), 17, 3);
+    EXPECT_EQ(count->text(), QStringLiteral("3/17"));
+
+    // Keys typed in the bar that it does not use are the frame's keys too.
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QApplication::sendEvent(field, &f5);
+    EXPECT_EQ(browser->reloadCalls, 1);
+
+    browser->host->focusCalls.clear();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(field, &escape);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(browser->host->stopFindingCalls, std::vector<bool>{true});
+    EXPECT_EQ(browser->host->focusCalls, std::vector<bool>{true});
+
+    // Opened again, the same bar runs its search again from the top.
+    PressInBrowser(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(area->findChildren<QWidget*>(CFindBar::kBarName).size(), 1u);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(browser->host->findRequests.back(), (Find{"ca", true, false, false}));
+}
+
 }  // namespace
+
+// Each request on the way to fullscreen and back: F11 toggles and ends the page's element
+// fullscreen with it; a page takes the window along unless the user had asked first.
+TEST(FullScreenRequestsTest, WhoAskedDecidesTheWayBack) {
+    using Step = FullScreenRequests::Step;
+    enum Event { F11, PageOn, PageOff };
+    const Step enter{true, false, false}, leave{false, true, false},
+        leaveAndEndPage{false, true, true}, none{};
+    const struct {
+        const char* name;
+        std::vector<Event> events;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"F11 twice", {F11, F11}, {enter, leave}},
+        {"a page alone", {PageOn, PageOff}, {enter, leave}},
+        {"F11 ends the page's fullscreen", {PageOn, F11, PageOff}, {enter, leaveAndEndPage, none}},
+        {"the user's fullscreen outlasts the page's",
+         {F11, PageOn, PageOff, F11},
+         {enter, none, none, leave}},
+        {"a page after the user left", {F11, F11, PageOn, PageOff}, {enter, leave, enter, leave}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FullScreenRequests requests;
+        bool windowFullScreen = false;
+        std::vector<Step> steps;
+        for (Event e : c.events) {
+            const Step step = e == F11 ? requests.Toggle(windowFullScreen)
+                                       : requests.PageChanged(e == PageOn, windowFullScreen);
+            windowFullScreen = step.bEnter || (windowFullScreen && !step.bLeave);
+            steps.push_back(step);
+        }
+        EXPECT_EQ(steps, c.steps);
+    }
+}
+
+// A page's element fullscreen: the frame drops its caption, borders and region and the
+// browser covers the screen exactly; F11 gives back the maximized skinned window and ends
+// the page's fullscreen. Esc is the frame's only while it is fullscreen.
+TEST_F(MainFrameTest, PageFullScreenCoversTheScreenAndF11GivesTheWindowBack) {
+    CMainFrame* frame = Start();  // maximized on a 3840 x 2160 screen
+    CefRefPtr<fake::FakeBrowser> browser = DeliverMainBrowser(frame);
+    const auto windowRect = [frame] {
+        CRect r;
+        frame->GetWindowRect(&r);
+        return r;
+    };
+    const auto escapeEnabled = [frame] {
+        CCmdUI state(ID_VIEW_LEAVE_FULL_SCREEN);
+        frame->OnUpdateCommand(&state);
+        return state.m_bEnabled;
+    };
+    ASSERT_TRUE(WaitFor([&] { return frame->IsZoomed() && windowRect().Width() == 3840; }));
+    const CRect maximized = windowRect();
+    EXPECT_FALSE(escapeEnabled());
+
+    g_browserClient->OnFullscreenModeChange(browser.get(), true);
+    ASSERT_TRUE(WaitFor([&] { return windowRect() == CRect(0, 0, 3840, 2160); }));
+    EXPECT_TRUE(frame->IsFullScreen());
+    CRect client;
+    frame->GetClientRect(&client);
+    EXPECT_EQ(client, CRect(0, 0, 3840, 2160));
+    EXPECT_EQ(m_browserWidget->geometry(), QRect(0, 0, 3840, 2160));
+    EXPECT_TRUE(frame->m_hWnd->mask().isEmpty());
+    EXPECT_EQ(frame->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(600, 19)), HTCLIENT);
+    EXPECT_TRUE(escapeEnabled());
+
+    frame->SendMessage(WM_COMMAND, ID_VIEW_FULL_SCREEN, 0);
+    EXPECT_EQ(browser->host->exitFullscreenCalls, 1);
+    ASSERT_TRUE(WaitFor([&] { return frame->IsZoomed() && windowRect() == maximized; }));
+    g_browserClient->OnFullscreenModeChange(browser.get(), false);  // the page's answer
+    EXPECT_FALSE(frame->IsFullScreen());
+    frame->GetClientRect(&client);
+    EXPECT_EQ(m_browserWidget->geometry(),
+              QRect(-9, -9, client.Width() + 20, client.Height() + 20));
+    EXPECT_FALSE(frame->m_hWnd->mask().isEmpty());
+    EXPECT_EQ(frame->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(600, 19)), HTCAPTION);
+    EXPECT_FALSE(escapeEnabled());
+}

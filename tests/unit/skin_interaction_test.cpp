@@ -3,6 +3,7 @@
 // system commands and the system menu.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -11,6 +12,7 @@
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "platform/Menu.h"
 #include "skin/SkinFrameWnd.h"
 #include "skin/SkinImageStore.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 
@@ -71,14 +74,6 @@ public:
 
 LPARAM ScreenParam(CPoint windowPoint) {
     return MAKELPARAM(kLeft + windowPoint.x, kTop + windowPoint.y);
-}
-
-template <typename Done>
-bool WaitFor(Done done, int ms = 3000) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
 }
 
 class SkinInteractionTest : public testing::Test {
@@ -186,6 +181,48 @@ TEST_F(SkinInteractionTest, SmallestTrackingSize) {
     }
     // The window keeps it.
     EXPECT_EQ(frame->m_hWnd->minimumSize(), QSize(951, 681));
+}
+
+// The smallest size fits the work area at any scale; the largest is the virtual desktop,
+// and never more than the engine and the painter take (16384 device pixels a side).
+TEST(SkinTrackSizesTest, BoundedByTheScreenAndTheLimits) {
+    struct Case {
+        POINT minimum, maximum;
+        CRect work;
+        UINT dpi;
+        POINT smallest, largest;
+    } cases[] = {
+        {{136, 39}, {1920, 1080}, CRect(0, 0, 1920, 1050), 96, {951, 681}, {1920, 1080}},
+        // 1600 x 1000 at a ratio of 2, a 16-pixel panel: the window still fits.
+        {{136, 39}, {800, 500}, CRect(0, 16, 800, 500), 192, {800, 484}, {800, 500}},
+        {{1000, 700}, {1000, 600}, CRect(0, 0, 640, 480), 96, {640, 480}, {1000, 600}},
+        {{136, 39}, {30000, 30000}, CRect(0, 0, 1920, 1080), 96, {951, 681}, {16384, 16384}},
+        {{136, 39}, {30000, 30000}, CRect(0, 0, 1920, 1080), 192, {951, 681}, {8192, 8192}},
+        {{136, 39}, {30000, 2000}, CRect(0, 0, 1920, 1080), 144, {951, 681}, {10922, 2000}},
+        // No screen: the rule alone, and the limits.
+        {{136, 39}, {0, 0}, CRect(), 96, {951, 681}, {16384, 16384}},
+    };
+    for (const Case& c : cases) {
+        MINMAXINFO mmi;
+        mmi.ptMinTrackSize = c.minimum;
+        mmi.ptMaxTrackSize = c.maximum;
+        SkinTrackSizes(&mmi, c.work, c.dpi);
+        EXPECT_EQ(CPoint(mmi.ptMinTrackSize), CPoint(c.smallest)) << c.work.Width() << " " << c.dpi;
+        EXPECT_EQ(CPoint(mmi.ptMaxTrackSize), CPoint(c.largest)) << c.maximum.x << " " << c.dpi;
+    }
+}
+
+// A window system that ignores the largest size (no window manager) gets the window back
+// within it, and the frame's children never follow it beyond.
+TEST_F(SkinInteractionTest, AWindowSizedBeyondTheVirtualDesktopShrinksBack) {
+    EXPECT_EQ(frame->m_hWnd->maximumSize(), QSize(3840, 2160));  // the test screen
+    frame->m_hWnd->show();
+    frame->m_hWnd->windowHandle()->resize(30000, 30000);  // as the window system does
+    EXPECT_TRUE(WaitFor([&] { return frame->m_hWnd->size() == QSize(3840, 2160); }))
+        << frame->m_hWnd->width();
+    CRect client;
+    frame->GetClientRect(&client);
+    EXPECT_EQ(client, CRect(0, 0, 3840 - 6, 2160 - 41));
 }
 
 TEST_F(SkinInteractionTest, RegionAndButtonsOfA1200By800Window) {
@@ -552,4 +589,70 @@ TEST_F(SkinInteractionTest, ClickOnCloseOfASelfDeletingFrame) {
             break;
     }
     EXPECT_TRUE(destroyed);
+}
+
+// To assistive technologies the frame is a frame named by its title whose first children
+// are the caption buttons, left to right, as push buttons named by their data for the
+// window's state; pressing one does what a click does.
+TEST_F(SkinInteractionTest, CaptionButtonsArePushButtonsWhosePressIsAClick) {
+    frame->m_hWnd->setWindowTitle(QStringLiteral("ORVANE"));
+    frame->m_hWnd->show();
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(frame->m_hWnd);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("ORVANE"));
+    const auto names = [&] {
+        QStringList list;
+        for (int i = 0; i < 4; ++i)
+            list << window->child(i)->text(QAccessible::Name);
+        return list;
+    };
+    ASSERT_GE(window->childCount(), 5);  // the buttons, then the client area
+    EXPECT_EQ(names(), (QStringList{"About", "Minimize", "Maximize", "Close"}));
+    QAccessibleInterface* maximize = window->child(2);
+    EXPECT_EQ(maximize->role(), QAccessible::PushButton);
+    EXPECT_EQ(window->indexOfChild(maximize), 2);
+    EXPECT_EQ(maximize->parent(), window);
+    // Where the button is drawn, on the screen.
+    EXPECT_EQ(maximize->rect(), QRect(kLeft + kW - 52, kTop + 8, 20, 22));
+    EXPECT_EQ(window->childAt(kLeft + kW - 45, kTop + 15), maximize);
+    EXPECT_EQ(window->child(4)->object(), AfxChildHost(frame->m_hWnd));
+
+    QAccessibleActionInterface* press = maximize->actionInterface();
+    ASSERT_NE(press, nullptr);
+    EXPECT_EQ(press->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    press->doAction(QAccessibleActionInterface::pressAction());
+    ASSERT_TRUE(WaitFor([&] { return frame->IsZoomed() == TRUE; }));
+    EXPECT_EQ(frame->SysCommandIds(), std::vector<UINT>{SC_MAXIMIZE});
+    EXPECT_EQ(names()[2], QStringLiteral("Restore"));
+
+    window->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(WaitFor([&] { return !frame->commands.empty(); }));
+    EXPECT_EQ(frame->commands, std::vector<WPARAM>{ID_SKIN_ABOUT});
+
+    bool destroyed = false;
+    ProbeSkinFrame* f = frame.release();
+    f->deleteOnDestroy = true;
+    f->destroyed = &destroyed;
+    QAccessibleInterface* close = window->child(3);
+    close->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(WaitFor([&] { return destroyed; }));
+}
+
+// The application's children are the windows a user sees: not hidden ones, nor windows of
+// the toolkit's own that no widget shows (the engine's off-screen scene).
+TEST_F(SkinInteractionTest, TheApplicationListsOnlyShownWindows) {
+    frame->m_hWnd->show();
+    QWidget hidden;
+    QWindow offscreen;
+    offscreen.setTitle(QStringLiteral("Offscreen"));
+    offscreen.create();
+    QAccessibleInterface* app = QAccessible::queryAccessibleInterface(qApp);
+    ASSERT_NE(app, nullptr);
+    EXPECT_EQ(app->role(), QAccessible::Application);
+    std::vector<QObject*> children;
+    for (int i = 0; i < app->childCount(); ++i)
+        children.push_back(app->child(i)->object());
+    EXPECT_EQ(children, std::vector<QObject*>{frame->m_hWnd});
+    EXPECT_EQ(app->indexOfChild(app->child(0)), 0);
 }

@@ -135,6 +135,53 @@ TEST_F(SkinStoreTest, DestructionDisposesEveryImageAndAFreshStoreStartsEmpty) {
     EXPECT_EQ(fresh, CSkinImageStore::GetInstance());
 }
 
+// Above a device pixel ratio of 1 the store hands out the @2x art where the skin has it,
+// measured in the 1x art's pixels; where it has none, the 1x image. Either way each file
+// is opened once and every later request gets the same image.
+TEST_F(SkinStoreTest, DoubleSizeArtPerVariantWithTheOneXImageInItsAbsence) {
+    WritePng(dir.filePath("dialog/DialogBkg.png"), 40, 30);
+    WritePng(dir.filePath("dialog/DialogBkg@2x.png"), 80, 60);
+    WritePng(dir.filePath("Button.png"), 60, 22);  // no @2x art
+    CSkinImageStore* store = CSkinImageStore::GetInstance();
+    store->SetSkinPath(root);
+
+    Drawing::Image* one = store->GetImage(u"dialog/DialogBkg.png", 1.0);
+    Drawing::Image* two = store->GetImage(u"dialog/DialogBkg.png", 2.0);
+    EXPECT_EQ(one, store->GetImage(u"dialog/DialogBkg.png"));
+    ASSERT_NE(two, one);
+    EXPECT_EQ(two->PixelRatio(), 2.0f);
+    EXPECT_EQ(two->GetWidth(), 40u);  // drawn at the 1x art's size
+    EXPECT_EQ(two->GetHeight(), 30u);
+    EXPECT_EQ(two->Native()->width(), 80);
+    // Fractional ratios take the @2x art too.
+    EXPECT_EQ(store->GetImage(u"dialog/DialogBkg.png", 1.25), two);
+    EXPECT_EQ(store->GetImage(u"dialog/DialogBkg.png", 1.5), two);
+
+    Drawing::Image* button = store->GetImage(u"Button.png");
+    EXPECT_EQ(store->GetImage(u"Button.png", 2.0), button);
+    EXPECT_EQ(store->GetImage(u"Button.png", 2.0), button);
+    WritePng(dir.filePath("Button@2x.png"), 120, 44);  // too late: the failure is kept
+    EXPECT_EQ(store->GetImage(u"Button.png", 2.0), button);
+
+    EXPECT_EQ(s_opens[root + u"dialog/DialogBkg.png"], 1);
+    EXPECT_EQ(s_opens[root + u"dialog/DialogBkg@2x.png"], 1);
+    EXPECT_EQ(s_opens[root + u"Button.png"], 1);
+    EXPECT_EQ(s_opens[root + u"Button@2x.png"], 1);
+    EXPECT_EQ(s_opens.size(), 4u);
+}
+
+TEST(SkinStoreNamesTest, DoubleSizeNameGoesBeforeTheExtension) {
+    const std::pair<CString, CString> names[] = {
+        {u"dialog/DialogBkg.png", u"dialog/DialogBkg@2x.png"},
+        {u"dialog/dlg_close_btn.bmp", u"dialog/dlg_close_btn@2x.bmp"},
+        {u"a.b/c", u"a.b/c@2x"},
+        {u"plain", u"plain@2x"},
+        {u"archive.tar.gz", u"archive.tar@2x.gz"},
+    };
+    for (const auto& [name, twice] : names)
+        EXPECT_EQ(CSkinImageStore::DoubleSizeName(name), twice);
+}
+
 TEST_F(SkinStoreTest, AnythingButARegularFileCountsAsMissingAndIsNamedOnce) {
     // A FIFO nobody writes to would hold the reader for ever; a device or a folder is no
     // image either.

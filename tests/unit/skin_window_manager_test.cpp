@@ -24,6 +24,7 @@
 #include "platform/FrameWnd.h"
 #include "skin/SkinFrameWnd.h"
 #include "skin/SkinImageStore.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 
@@ -62,12 +63,10 @@ public:
     }
 };
 
+// The window manager's answers take their time.
 template <typename Done>
-bool WaitFor(Done done, int ms = 5000) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
+bool WaitLong(Done done) {
+    return WaitFor(done, 5000);
 }
 
 void Xdo(const QStringList& args) {
@@ -96,7 +95,7 @@ protected:
         f->RegisterCaptionButton(kAboutButton);
         f->m_hWnd->show();
         QWidget* w = f->m_hWnd;
-        EXPECT_TRUE(WaitFor([&] { return w->windowHandle() && w->windowHandle()->isExposed(); }));
+        EXPECT_TRUE(WaitLong([&] { return w->windowHandle() && w->windowHandle()->isExposed(); }));
         f->m_hWnd->installEventFilter(&counter);
         return f;
     }
@@ -115,7 +114,7 @@ protected:
             Xdo({"mousemove", QString::number(to[1].toInt() + 1), to[2]});
         const int before = counter.moves;
         Xdo(QStringList{"mousemove", "--sync"} + to.mid(1));
-        EXPECT_TRUE(WaitFor([&] { return counter.moves > before; }))
+        EXPECT_TRUE(WaitLong([&] { return counter.moves > before; }))
             << pt.x << "," << pt.y << " window " << WindowRect().left << "," << WindowRect().top
             << " pointer " << QCursor::pos().x() << "," << QCursor::pos().y();
     }
@@ -123,6 +122,15 @@ protected:
         CRect rc;
         frame->GetWindowRect(&rc);
         return rc;
+    }
+    // With the button held: the pointer to the screen point, nudged there until done()
+    // holds (the window manager takes a drag over a few motions late and misses those).
+    template <typename Done>
+    void HoldAt(QPoint screen, Done done) {
+        for (int i = 0; i < 40 && !done(); ++i) {
+            Xdo({"mousemove", QString::number(screen.x() + i % 2), QString::number(screen.y())});
+            WaitFor(done, 50);
+        }
     }
 
     MoveCounter counter;
@@ -134,20 +142,20 @@ protected:
 TEST_F(WindowManagerTest, CaptionDoubleClickArrivesAndToggles) {
     MoveTo(CPoint(600, 20));
     Xdo({"click", "--repeat", "2", "--delay", "80", "1"});
-    ASSERT_TRUE(WaitFor([&] { return frame->Count(WM_NCLBUTTONDBLCLK) == 1; }));
-    EXPECT_TRUE(WaitFor([&] { return frame->IsZoomed() == TRUE; }));
+    ASSERT_TRUE(WaitLong([&] { return frame->Count(WM_NCLBUTTONDBLCLK) == 1; }));
+    EXPECT_TRUE(WaitLong([&] { return frame->IsZoomed() == TRUE; }));
     const QSize screen = frame->m_hWnd->screen()->availableGeometry().size();
-    EXPECT_TRUE(WaitFor([&] { return WindowRect().Width() == screen.width(); }));
+    EXPECT_TRUE(WaitLong([&] { return WindowRect().Width() == screen.width(); }));
     MoveTo(CPoint(600, 20));
     Xdo({"click", "--repeat", "2", "--delay", "80", "1"});
-    ASSERT_TRUE(WaitFor([&] { return frame->Count(WM_NCLBUTTONDBLCLK) == 2; }));
-    EXPECT_TRUE(WaitFor([&] { return frame->IsZoomed() == FALSE; }));
-    EXPECT_TRUE(WaitFor([&] { return WindowRect().Width() == 1200; }));
+    ASSERT_TRUE(WaitLong([&] { return frame->Count(WM_NCLBUTTONDBLCLK) == 2; }));
+    EXPECT_TRUE(WaitLong([&] { return frame->IsZoomed() == FALSE; }));
+    EXPECT_TRUE(WaitLong([&] { return WindowRect().Width() == 1200; }));
 
     // On a button: pressed twice, no toggle.
     MoveTo(CPoint(1110, 15));
     Xdo({"click", "--repeat", "2", "--delay", "80", "1"});
-    ASSERT_TRUE(WaitFor([&] { return frame->Count(WM_NCLBUTTONDBLCLK) == 3; }));
+    ASSERT_TRUE(WaitLong([&] { return frame->Count(WM_NCLBUTTONDBLCLK) == 3; }));
     EXPECT_FALSE(frame->IsZoomed());
 }
 
@@ -159,7 +167,7 @@ TEST_F(WindowManagerTest, CaptionDragMovesTheWindow) {
     for (int i = 1; i <= 10; ++i)
         Xdo(At(CPoint(612 + 12 * i, 20 + 8 * i)));
     Xdo({"mouseup", "1"});
-    ASSERT_TRUE(WaitFor([&] { return WindowRect().left >= start.left + 100; }))
+    ASSERT_TRUE(WaitLong([&] { return WindowRect().left >= start.left + 100; }))
         << WindowRect().left << " from " << start.left;
     EXPECT_GE(WindowRect().top, start.top + 60);
     EXPECT_EQ(WindowRect().Width(), start.Width());
@@ -171,30 +179,32 @@ TEST_F(WindowManagerTest, EdgeDragResizesDownToTheSmallestSize) {
     MoveTo(CPoint(start.Width() - 1, 400));
     Xdo({"mousedown", "1"});
     MoveTo(CPoint(start.Width() + 11, 400));
-    Xdo(At(CPoint(start.Width() + 150, 400)));
+    const QPoint right(start.left + start.Width() + 150, start.top + 400);
+    HoldAt(right, [&] { return WindowRect().Width() >= start.Width() + 100; });
     Xdo({"mouseup", "1"});
-    ASSERT_TRUE(WaitFor([&] { return WindowRect().Width() >= start.Width() + 100; }))
+    ASSERT_TRUE(WaitLong([&] { return WindowRect().Width() >= start.Width() + 100; }))
         << WindowRect().Width();
 
     const CRect wide = WindowRect();
     MoveTo(CPoint(wide.Width() - 2, wide.Height() - 2));  // the corner pixel is cut off
     Xdo({"mousedown", "1"});
     MoveTo(CPoint(wide.Width() - 14, wide.Height() - 14));
-    Xdo(At(CPoint(-500, -500)));
+    HoldAt(QPoint(std::max(0, wide.left - 500), std::max(0, wide.top - 500)),
+           [&] { return WindowRect().Width() == 951 && WindowRect().Height() == 681; });
     Xdo({"mouseup", "1"});
-    ASSERT_TRUE(WaitFor([&] { return WindowRect().Width() == 951; })) << WindowRect().Width();
-    EXPECT_TRUE(WaitFor([&] { return WindowRect().Height() == 681; })) << WindowRect().Height();
+    ASSERT_TRUE(WaitLong([&] { return WindowRect().Width() == 951; })) << WindowRect().Width();
+    EXPECT_TRUE(WaitLong([&] { return WindowRect().Height() == 681; })) << WindowRect().Height();
 }
 
 TEST_F(WindowManagerTest, HoverAndLeave) {
     MoveTo(CPoint(1180, 20));
-    EXPECT_TRUE(WaitFor([&] { return frame->m_nHoverButton == IDB_SKIN_CLOSE; }));
+    EXPECT_TRUE(WaitLong([&] { return frame->m_nHoverButton == IDB_SKIN_CLOSE; }));
     EXPECT_TRUE(frame->m_mapButtons[IDB_SKIN_CLOSE].m_bHover);
     EXPECT_TRUE(frame->m_bNcTracking);
     Xdo(At(CPoint(600, 400)));  // into the client area
-    EXPECT_TRUE(WaitFor([&] { return frame->m_nHoverButton == -1; }));
+    EXPECT_TRUE(WaitLong([&] { return frame->m_nHoverButton == -1; }));
     EXPECT_FALSE(frame->m_mapButtons[IDB_SKIN_CLOSE].m_bHover);
-    EXPECT_TRUE(WaitFor([&] { return frame->m_bNcTracking == FALSE; }));
+    EXPECT_TRUE(WaitLong([&] { return frame->m_bNcTracking == FALSE; }));
 }
 
 TEST_F(WindowManagerTest, IconOpensTheSystemMenuAndItsChoiceIsCarriedOut) {
@@ -219,7 +229,7 @@ TEST_F(WindowManagerTest, IconOpensTheSystemMenuAndItsChoiceIsCarriedOut) {
     MoveTo(CPoint(20, 20));
     const CRect rc = WindowRect();
     Xdo({"click", "1"});
-    ASSERT_TRUE(WaitFor([&] { return frame->IsZoomed() == TRUE; }));
+    ASSERT_TRUE(WaitLong([&] { return frame->IsZoomed() == TRUE; }));
     EXPECT_EQ(frame->sysCommands, (std::vector<UINT>{SC_MAXIMIZE}));
     EXPECT_EQ(frame->Count(WM_UNINITMENUPOPUP), 1);
     EXPECT_LE((menuAt - QPoint(rc.left + 20, rc.top + 20)).manhattanLength(), 4);
@@ -234,5 +244,5 @@ TEST_F(WindowManagerTest, CloseButtonEndsASelfDeletingFrame) {
     f->GetWindowRect(&rc);
     Xdo({"mousemove", QString::number(rc.left + 1180), QString::number(rc.top + 20)});
     Xdo({"click", "1"});
-    EXPECT_TRUE(WaitFor([&] { return destroyed; }));
+    EXPECT_TRUE(WaitLong([&] { return destroyed; }));
 }

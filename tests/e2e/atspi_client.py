@@ -1,0 +1,59 @@
+"""An assistive technology's view of one application, through AT-SPI (pyatspi), for the
+accessibility test: run with an interpreter that has pyatspi (Debian's python3).
+
+  atspi_client.py tree PID          the application's tree as JSON: name, role, children
+  atspi_client.py press PID NAME    the press action of the push button of that name
+"""
+
+import json
+import sys
+
+import pyatspi
+
+
+def application(pid):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+def tree(node, depth=0):
+    children = [node.getChildAtIndex(i) for i in range(node.childCount)] if depth < 12 else []
+    return {"name": node.name, "role": node.getRoleName(),
+            "children": [tree(c, depth + 1) for c in children if c is not None]}
+
+
+def find(node, name, role):
+    if node.name == name and node.getRoleName() == role:
+        return node
+    for i in range(node.childCount):
+        child = node.getChildAtIndex(i)
+        found = find(child, name, role) if child is not None else None
+        if found is not None:
+            return found
+    return None
+
+
+def main():
+    command, pid = sys.argv[1], int(sys.argv[2])
+    app = application(pid)
+    if app is None:
+        print(json.dumps(None))
+        return
+    if command == "tree":
+        print(json.dumps(tree(app)))
+    elif command == "press":
+        button = find(app, sys.argv[3], "push button")
+        if button is None:
+            print(json.dumps(False))
+            return
+        action = button.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        print(json.dumps("Press" in names and action.doAction(names.index("Press"))))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,147 @@
+"""The window's fullscreen: F11 and a page's element fullscreen (a camera tile clicked) fill
+the screen without the caption; Esc, the page's exitFullscreen() and F11 again give back the
+skinned window as it was."""
+
+import os
+import tempfile
+import unittest
+import urllib.parse
+
+from harness import Client, DisplayTestCase, Picture, evaluate_in_page, skin_image, window_geometry, work_dir
+from testbed import Server, closed_port, wait_until
+
+# A grid of one camera tile; every change the page sees is reported with its sizes.
+PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>cameras</title></head>
+<body style="margin:0;background:#fff">
+<div id=tile style="position:absolute;left:100px;top:100px;width:400px;height:300px;background:#1a7f37"></div>
+<script>
+function report(kind) {
+  fetch('%(base)s/report?' + new URLSearchParams({kind: kind, w: innerWidth, h: innerHeight,
+        sw: screen.width, sh: screen.height, fs: document.fullscreenElement ? 1 : 0}));
+}
+addEventListener('load', function () { report('load'); });
+addEventListener('resize', function () { report('resize'); });
+document.addEventListener('fullscreenchange', function () { report('fullscreen'); });
+tile.addEventListener('click', function () { tile.requestFullscreen(); });
+</script></body></html>"""
+
+TILE = (26, 127, 55)  # the tile's colour
+
+
+def maximized(display, window):
+    return "_NET_WM_STATE_MAXIMIZED_VERT" in display.run(["xprop", "-id", str(window), "_NET_WM_STATE"]).stdout
+
+
+def fullscreen(display, window):
+    return "_NET_WM_STATE_FULLSCREEN" in display.run(["xprop", "-id", str(window), "_NET_WM_STATE"]).stdout
+
+
+class FullScreenTest(DisplayTestCase):
+    def setUp(self):
+        self.server = Server()
+        self.server.route("/probe", "ok", content_type="text/plain")
+        self.server.route("/report", "", content_type="text/plain")
+        self.cwd = work_dir({"request.html": PAGE % {"base": self.server.base}, "offline/main.debug.htm": ""})
+        self.debug_port = closed_port()
+        self.client = Client(self.display, self.cwd, (), {
+            "TESSERA_PROBE_URL": self.server.base + "/probe",
+            "QTWEBENGINE_REMOTE_DEBUGGING": "127.0.0.1:%d" % self.debug_port})
+        self.addCleanup(self.client.close)
+        self.window = self.client.main_window()
+        self.assertTrue(self.window, self.client.log())
+        self.assertTrue(wait_until(lambda: self.reports("load"), 20), self.client.log())
+        self.assertTrue(wait_until(lambda: maximized(self.display, self.window), 10))
+        self.shot = tempfile.mktemp(suffix=".png")
+        self.addCleanup(lambda: os.path.exists(self.shot) and os.unlink(self.shot))
+
+    def tearDown(self):
+        self.server.close()
+
+    def reports(self, kind=None):
+        out = []
+        for r in self.server.seen("/report"):
+            q = dict(urllib.parse.parse_qsl(urllib.parse.urlsplit(r).query))
+            if kind is None or q["kind"] == kind:
+                out.append({k: (v if k == "kind" else int(v)) for k, v in q.items()})
+        return out
+
+    def geometry(self):
+        return window_geometry(self.display, self.window)
+
+    def screen_pixel(self, x, y):
+        self.display.screenshot(self.shot)
+        return Picture(self.shot).pixel(x, y)
+
+    def caption_shows(self):
+        """The caption's middle, as the skin's template has it, at the top of the window."""
+        x, y, w, _ = self.geometry()
+        return self.screen_pixel(x + w // 2, y + 19) == skin_image("dialog/DialogBkg.png").pixel(52, 19)
+
+    def page_fills_the_screen(self, report):
+        return (report["w"], report["h"]) == self.display.size == (report["sw"], report["sh"])
+
+    def assert_skinned_window_back(self, geometry, zoomed=True):
+        self.assertTrue(wait_until(lambda: not fullscreen(self.display, self.window), 10))
+        self.assertTrue(wait_until(lambda: self.geometry() == geometry, 10), (self.geometry(), geometry))
+        self.assertEqual(maximized(self.display, self.window), zoomed)
+        self.assertTrue(wait_until(self.caption_shows, 10), "the caption is back")
+        _, _, w, h = geometry
+        # The browser is back in the client area, with its overhang.
+        self.assertTrue(wait_until(lambda: (self.reports()[-1]["w"], self.reports()[-1]["h"]) ==
+                                   (w - 6 + 20, h - 41 + 20), 10), (self.reports()[-1], geometry))
+
+    def click_tile(self):
+        x, y, _, _ = self.geometry()
+        self.display.run(["xdotool", "mousemove", str(x + 3 + 300 - 9), str(y + 38 + 250 - 9), "click", "1"])
+
+    def test_f11_fills_the_screen_and_escape_gives_the_window_back(self):
+        before = self.geometry()
+        self.display.run(["xdotool", "windowactivate", "--sync", str(self.window), "key", "F11"])
+        self.assertTrue(wait_until(lambda: fullscreen(self.display, self.window), 10))
+        self.assertTrue(wait_until(lambda: self.geometry() == (0, 0) + self.display.size, 10), self.geometry())
+        # The page covers the whole window: its white where the caption was.
+        self.assertTrue(wait_until(lambda: self.page_fills_the_screen(self.reports()[-1]), 10), self.reports()[-1])
+        self.assertTrue(wait_until(lambda: self.screen_pixel(self.display.size[0] // 2, 19) == (255, 255, 255), 10),
+                        "the page's white where the caption was")
+        self.display.run(["xdotool", "key", "Escape"])
+        self.assert_skinned_window_back(before)
+        # F11 twice goes there and back as well.
+        self.display.run(["xdotool", "key", "F11"])
+        self.assertTrue(wait_until(lambda: fullscreen(self.display, self.window), 10))
+        self.display.run(["xdotool", "key", "F11"])
+        self.assert_skinned_window_back(before)
+
+    def test_a_tile_fills_the_screen_until_the_page_or_escape_ends_it(self):
+        before = self.geometry()
+        for leave in ("page", "Escape"):
+            seen = len(self.reports("fullscreen"))
+            self.click_tile()
+            self.assertTrue(wait_until(lambda: len(self.reports("fullscreen")) > seen, 10), self.reports())
+            self.assertEqual(self.reports("fullscreen")[-1]["fs"], 1)
+            self.assertTrue(wait_until(lambda: fullscreen(self.display, self.window), 10))
+            self.assertTrue(wait_until(lambda: self.page_fills_the_screen(self.reports()[-1]), 10),
+                            self.reports()[-1])
+            # The page's report can come before its pixels reach the screen.
+            self.assertTrue(wait_until(lambda: self.screen_pixel(5, 5) == TILE, 10), "the tile covers the screen's corner")
+            if leave == "page":
+                evaluate_in_page(self.debug_port, "document.exitFullscreen()")
+            else:
+                self.display.run(["xdotool", "key", "Escape"])
+            self.assertTrue(wait_until(lambda: self.reports("fullscreen")[-1]["fs"] == 0, 10), leave)
+            self.assert_skinned_window_back(before)
+
+    def test_a_restored_window_comes_back_where_it_was(self):
+        x, y, w, _ = self.geometry()
+        self.display.run(["xdotool", "mousemove", str(x + w // 2), str(y + 19), "click", "--repeat", "2",
+                          "--delay", "80", "1"])
+        self.assertTrue(wait_until(lambda: not maximized(self.display, self.window), 10))
+        self.display.run(["xdotool", "mousemove", "10", "10"])
+        before = self.geometry()
+        self.click_tile()
+        self.assertTrue(wait_until(lambda: fullscreen(self.display, self.window), 10))
+        self.display.run(["xdotool", "key", "Escape"])
+        self.assert_skinned_window_back(before, zoomed=False)
+
+
+if __name__ == "__main__":
+    unittest.main()
