@@ -79,6 +79,9 @@ class RecoveryTest(DisplayTestCase):
         self.assertTrue(wait_until(lambda: len(client.window_ids()) > before, 10), "no context menu")
         self.display.run(["xdotool", "key", "Down", "Return"])
 
+    def press_f5(self, client):
+        self.display.run(["xdotool", "windowactivate", "--sync", str(client.main_window()), "key", "F5"])
+
     def test_a_killed_renderer_shows_the_stopped_page_then_its_page_again_once(self):
         client = self.start("alice&s3cret")
         self.assertTrue(wait_until(lambda: len(self.server.seen("/loaded")) == 1, 20), client.log())
@@ -96,8 +99,8 @@ class RecoveryTest(DisplayTestCase):
         self.assertTrue(self.wait_heading("The page stopped"))
         self.assertFalse(wait_until(lambda: len(self.server.seen("/")) > 2, 6), "reloaded a second time")
         self.assertTrue(self.heading().startswith("The page stopped"))
-        self.refresh_from_the_menu(client)
-        self.assertTrue(wait_until(lambda: len(self.server.seen("/loaded")) == 3, 15), "Refresh did not reload")
+        self.press_f5(client)
+        self.assertTrue(wait_until(lambda: len(self.server.seen("/loaded")) == 3, 15), "F5 did not reload")
 
     def test_a_page_that_runs_out_of_memory_stops_and_is_reloaded_once(self):
         # The page allocates until V8 gives up, its heap capped low so that it does soon.
@@ -116,6 +119,11 @@ addEventListener('load', function () { var hoard = [];
         self.assertFalse(wait_until(lambda: len(self.server.seen("/")) > 2, 6), "reloaded a second time")
 
     def test_refresh_on_the_error_page_loads_the_portal_once_it_listens(self):
+        for how in (self.refresh_from_the_menu, self.press_f5):
+            with self.subTest(how.__name__):
+                self.refresh_the_error_page(how)
+
+    def refresh_the_error_page(self, how):
         port = closed_port()
         client = self.start("alice&s3cret", env={"TESSERA_PORTAL_HOST": "127.0.0.1:%d" % port})
         self.assertTrue(self.wait_heading("Failed to load URL"), client.log())
@@ -128,11 +136,13 @@ addEventListener('load', function () { var hoard = [];
 
         portal = serve_portal(Server(port=port))
         self.addCleanup(portal.close)
-        self.refresh_from_the_menu(client)
+        how(client)
         self.assertTrue(portal.wait_for("/loaded", 15), client.log())
-        self.assertLess(time.monotonic() - retried, 8, "loaded by the next retry, not by Refresh")
+        self.assertLess(time.monotonic() - retried, 8, "loaded by the next retry, not by %s" % how.__name__)
         query = urllib.parse.urlsplit(portal.seen("/")[0]).query
         self.assertEqual(urllib.parse.parse_qs(query), {"user": ["alice"], "pw": ["s3cret"]})
+        client.terminate()  # the next start uses the same folder
+        self.assertEqual(client.wait(15), 0, client.log())
 
     def test_a_portal_that_starts_listening_after_its_error_page_is_loaded_without_a_click(self):
         port = closed_port()
