@@ -79,7 +79,6 @@ public:
     void OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, ErrorCode errorCode,
                      const CefString& errorText, const CefString& failedUrl) override;
 
-
     // CefRequestHandler: a dead renderer's page makes way for the client's stopped page,
     // which reloads the address once by itself (see CrashReloadRule).
     void OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser, TerminationStatus status,
