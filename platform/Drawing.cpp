@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QWidget>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <map>
@@ -159,6 +160,45 @@ int Image::LiveCount() {
     return s_liveImages;
 }
 
+struct Image::StretchedCopies {
+    struct Copy {
+        QRect source;
+        QSize size;
+        QImage pixels;
+    };
+    // Most recent first; enough for the four edges of a restored and a maximized frame.
+    static constexpr size_t kKept = 8;
+    std::vector<Copy> copies;
+};
+
+const QImage& Image::Stretched(const QRect& source, const QSize& size) const {
+    if (!m_stretched)
+        m_stretched = std::make_unique<StretchedCopies>();
+    auto& copies = m_stretched->copies;
+    for (size_t i = 0; i < copies.size(); ++i) {
+        if (copies[i].source == source && copies[i].size == size) {
+            std::rotate(copies.begin(), copies.begin() + static_cast<std::ptrdiff_t>(i),
+                        copies.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return copies.front().pixels;
+        }
+    }
+    // Drawn by the painter itself, so the pixels are the ones it would stretch in place.
+    QImage pixels(size, m_native->format());
+    pixels.fill(Qt::transparent);
+    {
+        QImage unscaled = *m_native;
+        unscaled.setDevicePixelRatio(1);
+        QPainter painter(&pixels);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QRect(QPoint(0, 0), size), unscaled, source);
+    }
+    pixels.setDevicePixelRatio(m_ratio);
+    if (copies.size() == StretchedCopies::kKept)
+        copies.pop_back();
+    copies.insert(copies.begin(), StretchedCopies::Copy{source, size, std::move(pixels)});
+    return copies.front().pixels;
+}
+
 UINT Image::GetWidth() const {
     return m_native ? static_cast<UINT>(m_native->width() / m_ratio) : 0;
 }
@@ -259,6 +299,22 @@ Status PainterGraphics::DrawImage(const Image* image, const RectF& dest, REAL sr
     RECT bounds{static_cast<int32_t>(std::floor(dest.X)), static_cast<int32_t>(std::floor(dest.Y)),
                 static_cast<int32_t>(std::ceil(dest.X + dest.Width)),
                 static_cast<int32_t>(std::ceil(dest.Y + dest.Height))};
+    // A stretch by whole pixels at the image's own ratio is the same stretch on every paint
+    // of the frame: it is drawn once and then copied, which costs a blit instead of a
+    // per-pixel scale.
+    const QTransform device = m_painter.deviceTransform();
+    const QRectF inDevice = device.mapRect(target);
+    const QRect wholeDevice = inDevice.toRect();
+    const bool reusable =
+        !m_painter.testRenderHint(QPainter::SmoothPixmapTransform) &&
+        device.type() <= QTransform::TxScale && device.m11() == image->PixelRatio() &&
+        device.m22() == image->PixelRatio() && QRectF(wholeDevice) == inDevice &&
+        source == QRectF(source.toRect()) && wholeDevice.size() != source.size().toSize();
+    if (reusable) {
+        const QImage& stretched = image->Stretched(source.toRect(), wholeDevice.size());
+        ForEachClipRect(bounds, [&] { m_painter.drawImage(target.topLeft(), stretched); });
+        return Ok;
+    }
     ForEachClipRect(bounds, [&] { m_painter.drawImage(target, *pixels, source); });
     return Ok;
 }

@@ -14,6 +14,8 @@
 
 class QImage;
 class QIcon;
+class QRect;
+class QSize;
 class QPainter;
 class CWnd;
 
@@ -85,10 +87,19 @@ public:
     // Images alive in the process (tests check disposal).
     static int LiveCount();
 
+    // The source rectangle (in pixels) stretched to a size in pixels, nearest pixel, with
+    // the image's pixel ratio. The last few are kept: a frame stretches the same edges to
+    // the same sizes on every paint (platform use).
+    const QImage& Stretched(const QRect& source, const QSize& size) const;
+
 protected:
     std::unique_ptr<QImage> m_native;
     mutable Status m_status = Ok;
     REAL m_ratio = 1;
+
+private:
+    struct StretchedCopies;
+    mutable std::unique_ptr<StretchedCopies> m_stretched;
 };
 
 // An image read from a file (PNG, BMP and whatever else the toolkit decodes), drawn for

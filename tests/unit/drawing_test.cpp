@@ -200,3 +200,53 @@ TEST(DrawingTest, FractionalRatiosScaleTheArtSmoothly) {
         EXPECT_GT(between, 30) << image->PixelRatio();
     }
 }
+
+// A stretched piece is drawn from a kept copy on later paints: its pixels stay the ones the
+// painter's own stretch gives, for every size in turn (more sizes than are kept), at 1x and
+// for 2x art, with translucent pixels and under an excluded rectangle.
+TEST(DrawingTest, RepeatedStretchesDrawWhatTheDirectStretchDraws) {
+    QImage art(14, 6, QImage::Format_ARGB32);
+    for (int y = 0; y < art.height(); ++y)
+        for (int x = 0; x < art.width(); ++x)
+            art.setPixel(x, y, qRgba(x * 18, y * 40, (x * 7 + y * 13) % 256, x % 3 ? 255 : 90));
+    struct Case {
+        double ratio;
+        RectF source;  // in the image's own units
+    } cases[] = {{1, {2, 1, 5, 3}}, {2, {1, 0.5f, 3, 2}}};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("art.png"));
+    ASSERT_TRUE(art.save(path, "PNG"));
+    for (const Case& c : cases) {
+        const Bitmap image(path.toStdU16String(), static_cast<REAL>(c.ratio));
+        const Image* drawn = &image;
+        for (int round = 0; round < 2; ++round) {
+            for (int size = 3; size < 15; ++size) {
+                const RectF dest{2, 3, static_cast<REAL>(size * 4), static_cast<REAL>(size)};
+                const int side = static_cast<int>(70 * c.ratio);
+                QImage expected(side, side, QImage::Format_ARGB32_Premultiplied);
+                expected.fill(0xFF204060);
+                expected.setDevicePixelRatio(c.ratio);
+                QImage actual = expected;
+                {
+                    QPainter painter(&expected);
+                    painter.setClipRegion(QRegion(0, 0, 70, 70) - QRegion(5, 4, 6, 5));
+                    const double r = drawn->PixelRatio();
+                    painter.drawImage(QRectF(dest.X, dest.Y, dest.Width, dest.Height),
+                                      *drawn->Native(),
+                                      QRectF(c.source.X * r, c.source.Y * r, c.source.Width * r,
+                                             c.source.Height * r));
+                }
+                {
+                    QPainter painter(&actual);
+                    PainterGraphics g(painter);
+                    g.ExcludeClip(RECT{5, 4, 11, 9});
+                    ASSERT_EQ(g.DrawImage(drawn, dest, c.source.X, c.source.Y, c.source.Width,
+                                          c.source.Height, UnitPixel),
+                              Ok);
+                }
+                ASSERT_EQ(actual, expected)
+                    << "ratio " << c.ratio << " size " << size << " round " << round;
+            }
+        }
+    }
+}
