@@ -39,16 +39,20 @@ class Display:
 
     def __enter__(self):
         self._start_x()
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         # The window manager is ready once it has announced itself and published the work
-        # area (openbox sets the second a moment after the first).
-        ready = wait_until(lambda: "window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout
-                           and "=" in self.run(["xprop", "-root", "_NET_WORKAREA"]).stdout, timeout=30)
-        if not ready:
-            self.__exit__()
-            raise RuntimeError("openbox did not start on " + self.name)
-        return self
+        # area (openbox sets the second a moment after the first). One that ended before
+        # (seen once on a loaded machine) is started again, three times at most.
+        ready = lambda: ("window id" in self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).stdout
+                         and "=" in self.run(["xprop", "-root", "_NET_WORKAREA"]).stdout)
+        for _ in range(3):
+            self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            if wait_until(lambda: ready() or self.wm.poll() is not None, timeout=30) and ready():
+                return self
+            if self.wm.poll() is None:
+                break
+        self.__exit__()
+        raise RuntimeError("openbox did not start on " + self.name)
 
     def _start_x(self):
         read, write = os.pipe()

@@ -77,8 +77,18 @@ class FullScreenTest(DisplayTestCase):
         x, y, w, _ = self.geometry()
         return self.screen_pixel(x + w // 2, y + 19) == skin_image("dialog/DialogBkg.png").pixel(52, 19)
 
-    def page_fills_the_screen(self, report):
-        return (report["w"], report["h"]) == self.display.size == (report["sw"], report["sh"])
+    def page_sizes(self):
+        """The page's window and screen sizes as it sees them now (its reports can reach the
+        server out of order)."""
+        sizes = evaluate_in_page(self.debug_port, "[innerWidth, innerHeight, screen.width, screen.height].join()")
+        if not sizes:
+            return None
+        w, h, sw, sh = (int(v) for v in sizes.split(","))
+        return {"w": w, "h": h, "sw": sw, "sh": sh}
+
+    def page_fills_the_screen(self):
+        sizes = self.page_sizes()
+        return bool(sizes) and (sizes["w"], sizes["h"]) == self.display.size == (sizes["sw"], sizes["sh"])
 
     def assert_skinned_window_back(self, geometry, zoomed=True):
         self.assertTrue(wait_until(lambda: not fullscreen(self.display, self.window), 10))
@@ -87,8 +97,8 @@ class FullScreenTest(DisplayTestCase):
         self.assertTrue(wait_until(self.caption_shows, 10), "the caption is back")
         _, _, w, h = geometry
         # The browser is back in the client area, with its overhang.
-        self.assertTrue(wait_until(lambda: (self.reports()[-1]["w"], self.reports()[-1]["h"]) ==
-                                   (w - 6 + 20, h - 41 + 20), 10), (self.reports()[-1], geometry))
+        self.assertTrue(wait_until(lambda: (self.page_sizes() or {}).get("w") == w - 6 + 20 and
+                                   self.page_sizes()["h"] == h - 41 + 20, 10), (self.page_sizes(), geometry))
 
     def click_tile(self):
         x, y, _, _ = self.geometry()
@@ -100,7 +110,7 @@ class FullScreenTest(DisplayTestCase):
         self.assertTrue(wait_until(lambda: fullscreen(self.display, self.window), 10))
         self.assertTrue(wait_until(lambda: self.geometry() == (0, 0) + self.display.size, 10), self.geometry())
         # The page covers the whole window: its white where the caption was.
-        self.assertTrue(wait_until(lambda: self.page_fills_the_screen(self.reports()[-1]), 10), self.reports()[-1])
+        self.assertTrue(wait_until(self.page_fills_the_screen, 10), self.page_sizes())
         self.assertTrue(wait_until(lambda: self.screen_pixel(self.display.size[0] // 2, 19) == (255, 255, 255), 10),
                         "the page's white where the caption was")
         self.display.run(["xdotool", "key", "Escape"])
@@ -119,8 +129,7 @@ class FullScreenTest(DisplayTestCase):
             self.assertTrue(wait_until(lambda: len(self.reports("fullscreen")) > seen, 10), self.reports())
             self.assertEqual(self.reports("fullscreen")[-1]["fs"], 1)
             self.assertTrue(wait_until(lambda: fullscreen(self.display, self.window), 10))
-            self.assertTrue(wait_until(lambda: self.page_fills_the_screen(self.reports()[-1]), 10),
-                            self.reports()[-1])
+            self.assertTrue(wait_until(self.page_fills_the_screen, 10), self.page_sizes())
             # The page's report can come before its pixels reach the screen.
             self.assertTrue(wait_until(lambda: self.screen_pixel(5, 5) == TILE, 10), "the tile covers the screen's corner")
             if leave == "page":
