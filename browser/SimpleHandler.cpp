@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "browser/AddressMask.h"
+#include "browser/ClientPages.h"
 #include "browser/FindInPage.h"
 #include "browser/PagePermissions.h"
 #include "browser/Zoom.h"
@@ -163,39 +164,6 @@ void SimpleHandler::OnFindResult(CefRefPtr<CefBrowser> browser, int count, int a
 }
 
 // Load errors ------------------------------------------------------------------------
-
-std::string HtmlEscape(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-std::string LoadErrorPage(const std::string& failedUrl, const std::string& errorText,
-                          int errorCode) {
-    // The address is shown with its password masked (the portal's start address carries
-    // the login); the page still stands at the address that failed.
-    return "<html><body bgcolor=\"white\"><h2>Failed to load URL " +
-           HtmlEscape(MaskPassword(failedUrl)) + " with error " + HtmlEscape(errorText) + " (" +
-           std::to_string(errorCode) + ").</h2></body></html>";
-}
 
 void SimpleHandler::OnLoadingStateChange(CefRefPtr<CefBrowser> browser, bool isLoading,
                                          bool /*canGoBack*/, bool /*canGoForward*/) {

@@ -204,11 +204,6 @@ extern CefRefPtr<SimpleHandler> g_browserClient;
 // windows a page opens only from a click or a key (on load or from a timer it gets none).
 CefBrowserSettings ClientBrowserSettings();
 
-// text with & < > " written as character references.
-std::string HtmlEscape(const std::string& text);
-// The page shown in place of a failed load (UTF-8); the address with its password masked.
-std::string LoadErrorPage(const std::string& failedUrl, const std::string& errorText,
-                          int errorCode);
 // True while a file or folder named debug is in the current working directory.
 bool DebugMarkerExists();
 // Fills model with the client's menu for a target of typeFlags; a target that is neither

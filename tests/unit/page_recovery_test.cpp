@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include "browser/ClientPages.h"
 #include "browser/SimpleHandler.h"
 #include "tests/fake/FakeBrowser.h"
 #include "tests/fake/FakeRuntime.h"
