@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "browser/PageRecovery.h"
+#include "browser/PageKeeper.h"
 #include "runtime/cef_client.h"
 
 class FindInPage;
@@ -80,7 +80,7 @@ public:
                      const CefString& errorText, const CefString& failedUrl) override;
 
     // CefRequestHandler: a dead renderer's page makes way for the client's stopped page,
-    // which reloads the address once by itself (see CrashReloadRule).
+    // which reloads the address once by itself (PageKeeper, CrashReloadRule).
     void OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser, TerminationStatus status,
                                    int exitCode) override;
 
@@ -113,18 +113,16 @@ public:
     // The zoom factor the main browser starts with; set before it is requested.
     void SetMainBrowserZoom(double factor) { m_mainBrowserZoom = factor; }
 
-    // The connectivity check: asks and returns at once; the answer comes later on the
-    // runtime UI thread. Without one the client never asks.
-    using ConnectivityProbe = std::function<void(std::function<void(bool online)> answer)>;
-    void SetConnectivityProbe(ConnectivityProbe probe) { m_probe = std::move(probe); }
-    // The main browser starts at the offline page because the probe failed: while that
-    // page shows, the probe is asked again (RetrySchedule), and once it answers the
-    // browser goes to onlineAddress. Set before the first browser is requested.
-    void SetOfflineStart(const std::string& onlineAddress);
-    // The time the recovery rules read; the steady clock unless a test sets its own.
-    void SetClock(std::function<RecoveryClock::time_point()> clock) { m_clock = std::move(clock); }
-    // How long the stopped page shows before the one reload of its address.
-    static constexpr std::chrono::seconds kStoppedPageReloadDelay{3};
+    // The page keeper's setup (see PageKeeper); set before the first browser is requested.
+    void SetConnectivityProbe(PageKeeper::ConnectivityProbe probe) {
+        m_pageKeeper->SetConnectivityProbe(std::move(probe));
+    }
+    void SetOfflineStart(const std::string& onlineAddress) {
+        m_pageKeeper->SetOfflineStart(onlineAddress);
+    }
+    void SetClock(std::function<RecoveryClock::time_point()> clock) {
+        m_pageKeeper->SetClock(std::move(clock));
+    }
 
     // The main browser; empty before it exists and after it has closed. Any thread.
     CefRefPtr<CefBrowser> GetMainBrowser();
@@ -137,60 +135,12 @@ public:
     static int BrowserCount();
 
 private:
-    // What the client knows of one browser's page, for bringing it back.
-    struct PageState {
-        enum class Waiting {
-            None,
-            ForNetwork,  // the offline page shows: the probe decides
-            ToRetry,     // the error page of a network failure shows: retried on a schedule
-        };
-        CefRefPtr<CefBrowser> browser;
-        CrashReloadRule crashRule;
-        bool ownPageExpected = false;  // the client asked for its own page; no load began yet
-        bool ownPageLoading = false;   // the load under way is the client's own page
-        bool loading = false;          // a load runs: nothing is started over it
-        int pendingReload = 0;         // the timer of the one reload of a stopped page
-        bool rendererDied = false;     // no load began since: a failure is the dead one's
-        Waiting waiting = Waiting::None;
-        std::string retryUrl;
-        RetrySchedule schedule;
-        int retryTimer = 0;
-    };
-    PageState& StateOf(CefRefPtr<CefBrowser> browser);
-    RecoveryClock::time_point Now() const { return m_clock(); }
-    // Shows html standing at url in the page's main frame, as the client's own page.
-    void ShowOwnPage(PageState& page, CefRefPtr<CefFrame> frame, const std::string& html,
-                     const CefString& url);
-    void OnStoppedPageTimer(int browserId, int timer);
-    void ArmRetryTimer(PageState& page);
-    void OnRetryTimer(int browserId, int timer);
-    // Keeps the probe going while any page waits; probeNow asks at once as well.
-    void WatchNetwork(bool probeNow);
-    void ArmWatchTimer();
-    void OnWatchTimer(int timer);
-    void Probe();
-    void OnProbeAnswer(bool online);
-    bool AnyPageWaits() const;
-    // Runs closure on the runtime UI thread after delay, this object kept alive for it.
-    void After(RecoveryClock::duration delay, std::function<void(SimpleHandler&)> closure);
-
     int m_mainBrowserId = 0;
     std::list<CefRefPtr<CefBrowser>> m_popupBrowsers;
     CefLock m_lock;
     CefRefPtr<CefBrowser> m_mainBrowser;
     std::string m_portalOrigin;
-    // Recovery of lost pages (runtime UI thread only).
-    std::map<int, PageState> m_pages;
-    ConnectivityProbe m_probe;
-    std::function<RecoveryClock::time_point()> m_clock = [] { return RecoveryClock::now(); };
-    bool m_offlineStart = false;
-    std::string m_onlineAddress;  // where the offline page leads once the probe answers
-    std::string m_offlineUrl;     // the offline page's address as the engine reports it
-    bool m_networkUp = true;      // the probe's last answer
-    bool m_probing = false;
-    RetrySchedule m_watch;
-    int m_watchTimer = 0;
-    int m_lastTimer = 0;
+    CefRefPtr<PageKeeper> m_pageKeeper;
     double m_mainBrowserZoom = 1.0;
     // The find bars opened so far, by browser identifier; each goes with its browser.
     std::map<int, std::unique_ptr<FindInPage>> m_findInPage;
