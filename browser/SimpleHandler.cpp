@@ -2,7 +2,6 @@
 
 #include "browser/AddressMask.h"
 #include "browser/ClientPages.h"
-#include "browser/FindInPage.h"
 #include "browser/PagePermissions.h"
 #include "browser/Zoom.h"
 #include "platform/FrameWnd.h"
@@ -85,7 +84,6 @@ bool SimpleHandler::DoClose(CefRefPtr<CefBrowser> /*browser*/) {
 }
 
 void SimpleHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
-    m_pageKeeper->BrowserClosed(browser);
     int mainBrowserId;
     {
         CefAutoLock lock(m_lock);
@@ -103,7 +101,9 @@ void SimpleHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
             }
         }
     }
-    m_findInPage.erase(browser->GetIdentifier());
+    // What was kept for its page goes with it: its recovery and its find bar.
+    m_pageKeeper->BrowserClosed(browser);
+    m_commands.BrowserClosed(browser);
     if (--s_browserCount == 0)
         CefQuitMessageLoop();
 }
@@ -112,55 +112,14 @@ void SimpleHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
 
 bool SimpleHandler::OnKeyEvent(CefRefPtr<CefBrowser> browser, CefEventHandle osEvent) {
     UINT command = AfxFindAccelerator(IDR_MAINFRAME, osEvent);
-    return command != 0 && ExecuteCommand(browser, command);
-}
-
-bool SimpleHandler::ExecuteCommand(CefRefPtr<CefBrowser> browser, UINT nID) {
-    CefRefPtr<CefBrowserHost> host = browser->GetHost();
-    switch (nID) {
-        case ID_VIEW_REFRESH:
-            browser->Reload();
-            return true;
-        case ID_VIEW_ZOOM_IN:
-        case ID_VIEW_ZOOM_OUT: {
-            const double factor = ZoomFactorFromLevel(host->GetZoomLevel());
-            const double next = NextZoomStep(factor, nID == ID_VIEW_ZOOM_IN ? 1 : -1);
-            host->SetZoomLevel(ZoomLevelFromFactor(next));
-            return true;
-        }
-        case ID_VIEW_ZOOM_RESET:
-            host->SetZoomLevel(0);
-            return true;
-        case ID_EDIT_FIND: {
-            std::unique_ptr<FindInPage>& find = m_findInPage[browser->GetIdentifier()];
-            if (!find)
-                find = std::make_unique<FindInPage>(browser);
-            find->Open();
-            return true;
-        }
-        case ID_GO_BACK:
-            if (browser->CanGoBack())
-                browser->GoBack();
-            return true;
-        case ID_GO_FORWARD:
-            if (browser->CanGoForward())
-                browser->GoForward();
-            return true;
-        case ID_FILE_PRINT:
-            host->Print();
-            return true;
-        default:
-            return false;
-    }
+    return command != 0 && m_commands.Execute(browser, command);
 }
 
 void SimpleHandler::OnFindResult(CefRefPtr<CefBrowser> browser, int count, int activeMatchOrdinal) {
-    auto it = m_findInPage.find(browser->GetIdentifier());
-    if (it != m_findInPage.end())
-        it->second->OnFindResult(count, activeMatchOrdinal);
+    m_commands.OnFindResult(browser, count, activeMatchOrdinal);
 }
 
-// Load errors ------------------------------------------------------------------------
+// Loads ------------------------------------------------------------------------------
 
 // The page keeper hears of every load, to bring back the pages that did not come.
 

@@ -1,21 +1,18 @@
 // The browser client of the process: one object serves every browser. It keeps the main
 // browser and the open popups, shows its own page for failed loads and dead renderers and
-// brings such pages back, titles the windows pages open, replaces the context menu with
-// its own, lets every download go through the save dialog, answers the permission
-// requests of pages, and carries out the commands of the keys in every browser window
-// (reload, zoom, find, back and forward).
+// has its page keeper bring such pages back, titles the windows pages open, replaces the
+// context menu with its own, lets every download go through the save dialog, answers the
+// permission requests of pages, and carries out the commands of the keys in every browser
+// window (reload, zoom, find, back and forward) through BrowserCommands.
 #pragma once
 
 #include <functional>
 #include <list>
-#include <map>
-#include <memory>
 #include <string>
 
+#include "browser/BrowserCommands.h"
 #include "browser/PageKeeper.h"
 #include "runtime/cef_client.h"
-
-class FindInPage;
 
 // Command ids of the client's context menu.
 enum ClientMenuCommand { kCommandRefresh = 0, kCommandShowDevTools = 1 };
@@ -101,11 +98,10 @@ public:
     // CefFindHandler: the count shows in the browser's find bar.
     void OnFindResult(CefRefPtr<CefBrowser> browser, int count, int activeMatchOrdinal) override;
 
-    // Carries out a command of the keys on browser: reload (ID_VIEW_REFRESH), zoom in,
-    // out and back to 100 % in Chromium's steps, the find bar (ID_EDIT_FIND), back,
-    // forward, print. False for any other id. On the runtime's UI thread, where the
-    // frame's commands also run over this runtime (the find bars are not locked).
-    bool ExecuteCommand(CefRefPtr<CefBrowser> browser, UINT nID);
+    // Carries out a command of the keys on browser (BrowserCommands::Execute).
+    bool ExecuteCommand(CefRefPtr<CefBrowser> browser, UINT nID) {
+        return m_commands.Execute(browser, nID);
+    }
 
     // The portal's origin (scheme://host[:port]), trusted with permissions; set before
     // the first browser is requested.
@@ -142,8 +138,7 @@ private:
     std::string m_portalOrigin;
     CefRefPtr<PageKeeper> m_pageKeeper;
     double m_mainBrowserZoom = 1.0;
-    // The find bars opened so far, by browser identifier; each goes with its browser.
-    std::map<int, std::unique_ptr<FindInPage>> m_findInPage;
+    BrowserCommands m_commands;
     IMPLEMENT_REFCOUNTING(SimpleHandler);
 };
 
