@@ -574,9 +574,15 @@ void CFrameWnd::ApplyMinMaxInfo() {
     // Without a screen nothing bounds the window.
     const QSize maximum(mmi.ptMaxTrackSize.x > 0 ? mmi.ptMaxTrackSize.x : QWIDGETSIZE_MAX,
                         mmi.ptMaxTrackSize.y > 0 ? mmi.ptMaxTrackSize.y : QWIDGETSIZE_MAX);
-    const QSize minimum =
-        QSize(std::max(0, mmi.ptMinTrackSize.x), std::max(0, mmi.ptMinTrackSize.y))
-            .boundedTo(maximum);
+    // While the window system sizes the window (maximized, fullscreen) the window takes the
+    // size it is given, even one below the smallest: the toolkit would raise it to the
+    // minimum, and a Wayland compositor ends a client whose size contradicts the state it
+    // configured (a screen smaller than the smallest size, at a high pixel ratio). Every
+    // change of state asks for the bounds again, the request and the window system's answer.
+    const QSize minimum = AfxMaySizeWindow(m_hWnd) ? QSize(0, 0)
+                                                   : QSize(std::max(0, mmi.ptMinTrackSize.x),
+                                                           std::max(0, mmi.ptMinTrackSize.y))
+                                                         .boundedTo(maximum);
     if (m_hWnd->minimumSize() != minimum)
         m_hWnd->setMinimumSize(minimum);
     if (m_hWnd->maximumSize() != maximum)

@@ -50,14 +50,20 @@ std::map<UINT, QString>& IconResources() {
 }
 
 // Does something to a window once the window system reports it back in its normal state
-// (see AfxWhenRestored). One per window: a later one replaces it.
+// (see AfxWhenRestored). One of each name per window: a later one replaces it.
 class WhenRestored : public QObject {
 public:
+    // What the window does then: what the caller asked for, and its bounds again.
     static constexpr char kName[] = "WhenRestored";
+    static constexpr char kBoundsName[] = "WhenRestoredBounds";
 
-    WhenRestored(QWidget* widget, QWindow* window, std::function<void(QWidget*)> then)
+    WhenRestored(QWidget* widget, QWindow* window, const char* name,
+                 std::function<void(QWidget*)> then)
         : QObject(widget), m_widget(widget), m_then(std::move(then)) {
-        setObjectName(kName);
+        for (QObject* earlier :
+             widget->findChildren<QObject*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly))
+            delete earlier;
+        setObjectName(QString::fromLatin1(name));
         window->installEventFilter(this);
     }
 
@@ -91,12 +97,14 @@ bool AfxIsSizedByWindowSystem(const QWidget* window) {
     return (window->windowState() & kSizedStates) != 0;
 }
 
+bool AfxMaySizeWindow(const QWidget* window) {
+    const auto* widget = qobject_cast<const WndWidget*>(window);
+    return AfxIsSizedByWindowSystem(window) || (widget && widget->awaitsRestore());
+}
+
 void AfxWhenRestored(QWidget* window, std::function<void(QWidget*)> then) {
-    for (QObject* earlier : window->findChildren<QObject*>(QString::fromLatin1(WhenRestored::kName),
-                                                           Qt::FindDirectChildrenOnly))
-        delete earlier;
     if (QWindow* handle = window->windowHandle())
-        new WhenRestored(window, handle, std::move(then));  // the window's child
+        new WhenRestored(window, handle, WhenRestored::kName, std::move(then));  // its child
     else
         then(window);
 }
@@ -174,7 +182,25 @@ void WndWidget::closeEvent(QCloseEvent* event) {
 
 void WndWidget::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (m_owner && event->type() == QEvent::WindowStateChange && isWindow())
+    if (event->type() != QEvent::WindowStateChange || !isWindow())
+        return;
+    // A request to leave a sized state is not yet its end: the window system may still
+    // configure the old state's size until it answers, and then the window asks for its
+    // bounds again.
+    if (windowState() & kSizedStates) {
+        m_awaitsRestore = AfxWindowSystemPlacesWindows();
+    } else if (m_awaitsRestore && windowHandle() && isVisible()) {
+        new WhenRestored(this, windowHandle(), WhenRestored::kBoundsName, [](QWidget* w) {
+            auto* self = static_cast<WndWidget*>(w);
+            self->m_awaitsRestore = false;
+            if (self->m_owner)
+                self->m_owner->SendMessage(WM_SIZE, SizeTypeOf(self),
+                                           MakePointParam(self->width(), self->height()));
+        });
+    } else {
+        m_awaitsRestore = false;
+    }
+    if (m_owner)
         m_owner->SendMessage(WM_SIZE, SizeTypeOf(this), MakePointParam(width(), height()));
 }
 

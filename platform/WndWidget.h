@@ -13,6 +13,11 @@ class QRect;
 // rectangle set then contradicts the state it configured, which a Wayland compositor
 // answers with a protocol error.
 bool AfxIsSizedByWindowSystem(const QWidget* window);
+// True while the window system sizes the top-level window or may still do so: from a request
+// for a maximized or fullscreen state until the window system has answered the request to
+// leave it, where every request is answered (Wayland); elsewhere as AfxIsSizedByWindowSystem.
+// The window then takes whatever size it is given, even one below its smallest.
+bool AfxMaySizeWindow(const QWidget* window);
 // Does then(window) once the window system has answered a request to leave such a
 // state, and then only if the window is still in its normal state; at once when the window
 // has no native window yet. A later request replaces one still waiting.
@@ -39,6 +44,8 @@ public:
     CWnd* owner() const { return m_owner; }
     // Cut the tie before the owner destroys the widget on purpose.
     void detach() { m_owner = nullptr; }
+    // See AfxMaySizeWindow.
+    bool awaitsRestore() const { return m_awaitsRestore; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -47,4 +54,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
     CWnd* m_owner;
+
+private:
+    bool m_awaitsRestore = false;
 };

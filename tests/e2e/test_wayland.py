@@ -51,7 +51,11 @@ class Frame:
         return (x, y, width, bottom + 1 - y)
 
 
-class WaylandTest(unittest.TestCase):
+class WaylandCase(unittest.TestCase):
+    """The client under weston, on a page served from 127.0.0.1, with its own folders."""
+
+    ENV = {}
+
     @classmethod
     def setUpClass(cls):
         cls.display = WaylandDisplay(*OUTPUT).__enter__()
@@ -66,12 +70,31 @@ class WaylandTest(unittest.TestCase):
         self.cwd = work_dir({"request.html": PAGE, "offline/main.debug.htm": PAGE})
         self.home = tempfile.mkdtemp(prefix="tessera-home-")
         self.debug_port = closed_port()
-        self.client = Client(self.display, self.cwd, (), {
+        self.client = Client(self.display, self.cwd, (), dict(self.ENV, **{
             "TESSERA_PROBE_URL": self.server.base + "/probe",
             "QTWEBENGINE_REMOTE_DEBUGGING": "127.0.0.1:%d" % self.debug_port,
             "HOME": self.home, "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
-            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share")})
+            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share")}))
         self.addCleanup(self.client.close)
+
+    def tearDown(self):
+        self.server.close()
+        shutil.rmtree(self.cwd, ignore_errors=True)
+        shutil.rmtree(self.home, ignore_errors=True)
+
+    def park(self):
+        """Weston's pointer where it covers none of the frame the tests look at."""
+        self.display.pointer(OUTPUT[0] - 250, OUTPUT[1] - 150)
+
+    def click(self, x, y, repeat=1):
+        self.display.pointer(x, y)
+        self.display.run(["xdotool", "click", "--repeat", str(repeat), "--delay", "80", "1"])
+        self.park()
+
+
+class WaylandTest(WaylandCase):
+    def setUp(self):
+        super().setUp()
         self.frame = Frame()
         self.shot = tempfile.mktemp(suffix=".png")
         self.park()
@@ -79,9 +102,7 @@ class WaylandTest(unittest.TestCase):
                         (self.window(), self.client.log()))
 
     def tearDown(self):
-        self.server.close()
-        shutil.rmtree(self.cwd, ignore_errors=True)
-        shutil.rmtree(self.home, ignore_errors=True)
+        super().tearDown()
         if os.path.exists(self.shot):
             os.unlink(self.shot)
 
@@ -94,15 +115,6 @@ class WaylandTest(unittest.TestCase):
 
     def window(self):
         return self.frame.find(self.picture())
-
-    def park(self):
-        """Weston's pointer where it covers none of the frame the tests look at."""
-        self.display.pointer(OUTPUT[0] - 250, OUTPUT[1] - 150)
-
-    def click(self, x, y, repeat=1):
-        self.display.pointer(x, y)
-        self.display.run(["xdotool", "click", "--repeat", str(repeat), "--delay", "80", "1"])
-        self.park()
 
     def drag(self, start, end):
         self.display.pointer(*start)
@@ -184,6 +196,36 @@ class WaylandTest(unittest.TestCase):
         menu = lambda: self.picture().region(x + 30, y + 40, 60, 60) != before.region(x + 30, y + 40, 60, 60)
         self.assertTrue(wait_until(menu, 10), "no menu below the icon")
         self.display.run(["xdotool", "key", "c"])  # &Close
+        self.assertEqual(self.client.wait(15), 0, self.client.log())
+
+
+class WaylandDoubleScaleTest(WaylandCase):
+    """At a device pixel ratio of 2 the output (800 x 500 device-independent pixels) is
+    smaller than the window's smallest size (951 x 681), and the compositor's maximized
+    size smaller still (its panel): the window takes the sizes the compositor gives while
+    maximized, and keeps its smallest size, bounded by the screen, once restored."""
+
+    ENV = {"QT_SCALE_FACTOR": "2"}
+    # The page's size in the window, in device-independent pixels, maximized and restored.
+    MAXIMIZED = "814x%d@2" % ((OUTPUT[1] - PANEL) // 2 - 21)
+    RESTORED = "814x%d@2" % (OUTPUT[1] // 2 - 21)
+
+    def page_size(self):
+        return evaluate_in_page(self.debug_port, "innerWidth + 'x' + innerHeight + '@' + devicePixelRatio")
+
+    def lives_with_page(self, size):
+        return wait_until(lambda: self.client.proc.poll() is None and self.page_size() == size, 30)
+
+    def caption_double_click(self):
+        self.click(OUTPUT[0] // 2, PANEL + 38, repeat=2)
+
+    def test_maximized_at_start_restored_and_maximized_again_by_the_caption(self):
+        self.assertTrue(self.lives_with_page(self.MAXIMIZED), (self.page_size(), self.client.log()))
+        self.caption_double_click()
+        self.assertTrue(self.lives_with_page(self.RESTORED), (self.page_size(), self.client.log()))
+        self.caption_double_click()
+        self.assertTrue(self.lives_with_page(self.MAXIMIZED), (self.page_size(), self.client.log()))
+        self.click(OUTPUT[0] - 40, PANEL + 38)  # the close button
         self.assertEqual(self.client.wait(15), 0, self.client.log())
 
 
