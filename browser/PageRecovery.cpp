@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "browser/AddressMask.h"
-#include "browser/SimpleHandler.h"
+#include "runtime/cef_types.h"
 
 void RetrySchedule::Start(RecoveryClock::time_point now) {
     m_active = true;
@@ -44,29 +43,4 @@ bool IsNetworkFailure(int errorCode) {
         default:
             return false;
     }
-}
-
-namespace {
-
-const char* HowItEnded(TerminationStatus status) {
-    switch (status) {
-        case TS_PROCESS_WAS_KILLED:
-            return "its process was killed";
-        case TS_PROCESS_CRASHED:
-            return "its process crashed";
-        default:
-            return "its process ended";
-    }
-}
-
-}  // namespace
-
-std::string PageStoppedPage(const std::string& url, TerminationStatus status, int exitCode,
-                            bool reloadsByItself) {
-    const char* next = reloadsByItself
-                           ? "It loads again in a moment."
-                           : "Choose Refresh from the context menu or press F5 to load it again.";
-    return "<html><body bgcolor=\"white\"><h2>The page stopped at URL " +
-           HtmlEscape(MaskPassword(url)) + ": " + HowItEnded(status) + " (exit code " +
-           std::to_string(exitCode) + ").</h2><p>" + next + "</p></body></html>";
 }

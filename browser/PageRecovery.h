@@ -1,13 +1,9 @@
-// The rules by which a lost page comes back: a dead renderer's page is reloaded once, a
-// page that failed for the network is tried again on a growing schedule, and the pages
-// the client shows meanwhile.
+// The rules by which a lost page comes back: a dead renderer's page is reloaded once, and a
+// page that failed for the network is tried again on a growing schedule.
 #pragma once
 
 #include <chrono>
 #include <optional>
-#include <string>
-
-#include "runtime/cef_types.h"
 
 using RecoveryClock = std::chrono::steady_clock;
 
@@ -52,9 +48,3 @@ private:
 // refused, timed out, name not resolved, disconnected, network changed): worth trying
 // again. HTTP statuses are the site's own pages and certificate errors are refused.
 bool IsNetworkFailure(int errorCode);
-
-// The page shown in place of one whose renderer died (UTF-8): the address with its
-// password masked, how the process ended and its exit code, and whether the page loads
-// again by itself or waits for the user.
-std::string PageStoppedPage(const std::string& url, TerminationStatus status, int exitCode,
-                            bool reloadsByItself);

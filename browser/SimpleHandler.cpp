@@ -1,10 +1,7 @@
 #include "browser/SimpleHandler.h"
 
-#include <algorithm>
-#include <utility>
-
 #include "browser/AddressMask.h"
-#include "browser/FindInPage.h"
+#include "browser/ClientPages.h"
 #include "browser/PagePermissions.h"
 #include "browser/Zoom.h"
 #include "platform/FrameWnd.h"
@@ -26,7 +23,7 @@ const char kMenuShowDevTools[] = "&Show DevTools";
 
 }  // namespace
 
-SimpleHandler::SimpleHandler() = default;
+SimpleHandler::SimpleHandler() : m_pageKeeper(new PageKeeper) {}
 
 SimpleHandler::~SimpleHandler() = default;
 
@@ -87,7 +84,6 @@ bool SimpleHandler::DoClose(CefRefPtr<CefBrowser> /*browser*/) {
 }
 
 void SimpleHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
-    m_pages.erase(browser->GetIdentifier());
     int mainBrowserId;
     {
         CefAutoLock lock(m_lock);
@@ -105,7 +101,9 @@ void SimpleHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
             }
         }
     }
-    m_findInPage.erase(browser->GetIdentifier());
+    // What was kept for its page goes with it: its recovery and its find bar.
+    m_pageKeeper->BrowserClosed(browser);
+    m_commands.BrowserClosed(browser);
     if (--s_browserCount == 0)
         CefQuitMessageLoop();
 }
@@ -114,131 +112,29 @@ void SimpleHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
 
 bool SimpleHandler::OnKeyEvent(CefRefPtr<CefBrowser> browser, CefEventHandle osEvent) {
     UINT command = AfxFindAccelerator(IDR_MAINFRAME, osEvent);
-    return command != 0 && ExecuteCommand(browser, command);
-}
-
-bool SimpleHandler::ExecuteCommand(CefRefPtr<CefBrowser> browser, UINT nID) {
-    CefRefPtr<CefBrowserHost> host = browser->GetHost();
-    switch (nID) {
-        case ID_VIEW_REFRESH:
-            browser->Reload();
-            return true;
-        case ID_VIEW_ZOOM_IN:
-        case ID_VIEW_ZOOM_OUT: {
-            const double factor = ZoomFactorFromLevel(host->GetZoomLevel());
-            const double next = NextZoomStep(factor, nID == ID_VIEW_ZOOM_IN ? 1 : -1);
-            host->SetZoomLevel(ZoomLevelFromFactor(next));
-            return true;
-        }
-        case ID_VIEW_ZOOM_RESET:
-            host->SetZoomLevel(0);
-            return true;
-        case ID_EDIT_FIND: {
-            std::unique_ptr<FindInPage>& find = m_findInPage[browser->GetIdentifier()];
-            if (!find)
-                find = std::make_unique<FindInPage>(browser);
-            find->Open();
-            return true;
-        }
-        case ID_GO_BACK:
-            if (browser->CanGoBack())
-                browser->GoBack();
-            return true;
-        case ID_GO_FORWARD:
-            if (browser->CanGoForward())
-                browser->GoForward();
-            return true;
-        case ID_FILE_PRINT:
-            host->Print();
-            return true;
-        default:
-            return false;
-    }
+    return command != 0 && m_commands.Execute(browser, command);
 }
 
 void SimpleHandler::OnFindResult(CefRefPtr<CefBrowser> browser, int count, int activeMatchOrdinal) {
-    auto it = m_findInPage.find(browser->GetIdentifier());
-    if (it != m_findInPage.end())
-        it->second->OnFindResult(count, activeMatchOrdinal);
+    m_commands.OnFindResult(browser, count, activeMatchOrdinal);
 }
 
-// Load errors ------------------------------------------------------------------------
+// Loads ------------------------------------------------------------------------------
 
-std::string HtmlEscape(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out += c;
-        }
-    }
-    return out;
-}
-
-std::string LoadErrorPage(const std::string& failedUrl, const std::string& errorText,
-                          int errorCode) {
-    // The address is shown with its password masked (the portal's start address carries
-    // the login); the page still stands at the address that failed.
-    return "<html><body bgcolor=\"white\"><h2>Failed to load URL " +
-           HtmlEscape(MaskPassword(failedUrl)) + " with error " + HtmlEscape(errorText) + " (" +
-           std::to_string(errorCode) + ").</h2></body></html>";
-}
+// The page keeper hears of every load, to bring back the pages that did not come.
 
 void SimpleHandler::OnLoadingStateChange(CefRefPtr<CefBrowser> browser, bool isLoading,
                                          bool /*canGoBack*/, bool /*canGoForward*/) {
-    PageState& page = StateOf(browser);
-    page.loading = isLoading;
-    // Nothing loads any more: the next attempt at the failed address is counted from the
-    // error page, which shows now (or from a load that was cancelled).
-    if (!isLoading && page.waiting == PageState::Waiting::ToRetry)
-        ArmRetryTimer(page);
+    m_pageKeeper->LoadingStateChanged(browser, isLoading);
 }
 
 void SimpleHandler::OnLoadStart(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> /*frame*/) {
-    PageState& page = StateOf(browser);
-    page.ownPageLoading = std::exchange(page.ownPageExpected, false);
-    // Another load, the user's or the page's own: the stopped page's reload is not made
-    // over it.
-    if (!page.ownPageLoading) {
-        page.pendingReload = 0;
-        page.rendererDied = false;
-    }
+    m_pageKeeper->LoadStarted(browser);
 }
 
 void SimpleHandler::OnLoadEnd(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                               int /*httpStatusCode*/) {
-    PageState& page = StateOf(browser);
-    // The client's own page (an error page, a stopped page) changes nothing here.
-    if (std::exchange(page.ownPageLoading, false))
-        return;
-    // A page arrived. The first page of a main browser that starts offline is the
-    // offline page, and its address as the engine spells it is the one to look for.
-    const std::string url = frame->GetURL().ToString();
-    if (m_offlineStart && m_offlineUrl.empty() && browser->IsSame(GetMainBrowser()))
-        m_offlineUrl = url;
-    if (!m_offlineUrl.empty() && url == m_offlineUrl) {
-        // Shown again (its own "Try again", a reload): the probe is asked at once.
-        const bool again = page.waiting == PageState::Waiting::ForNetwork;
-        page.waiting = PageState::Waiting::ForNetwork;
-        WatchNetwork(again);
-        return;
-    }
-    // Any other page, a retried one or where the user went: nothing is tried any more.
-    page.waiting = PageState::Waiting::None;
-    page.schedule.Stop();
+    m_pageKeeper->LoadEnded(browser, frame, browser->IsSame(GetMainBrowser()));
 }
 
 void SimpleHandler::OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
@@ -249,31 +145,19 @@ void SimpleHandler::OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFram
     if (errorCode == ERR_ABORTED)
         return;
     std::string page = LoadErrorPage(failedUrl.ToString(), errorText.ToString(), errorCode);
-    if (!frame->IsMain()) {
+    // A failing frame shows the page within itself; the main frame's is shown by the page
+    // keeper, which tries a network failure again.
+    if (frame->IsMain())
+        m_pageKeeper->MainFrameFailed(browser, frame, errorCode, page, failedUrl);
+    else
         frame->LoadString(CefString(page), failedUrl);
-        return;
-    }
-    PageState& state = StateOf(browser);
-    // The load that was under way when the renderer died fails with it: the stopped page
-    // stays.
-    if (state.rendererDied)
-        return;
-    state.ownPageLoading = false;
-    ShowOwnPage(state, frame, page, failedUrl);
-    if (!IsNetworkFailure(errorCode)) {
-        state.waiting = PageState::Waiting::None;
-        state.schedule.Stop();
-        return;
-    }
-    // A failure of the same address again (a retry, the user's Refresh) keeps the
-    // schedule going; a new address begins one.
-    const std::string url = failedUrl.ToString();
-    if (state.waiting != PageState::Waiting::ToRetry || state.retryUrl != url) {
-        state.waiting = PageState::Waiting::ToRetry;
-        state.retryUrl = url;
-        state.schedule.Start(Now());
-    }
-    WatchNetwork(false);
+}
+
+// Dead renderers ---------------------------------------------------------------------
+
+void SimpleHandler::OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser,
+                                              TerminationStatus status, int exitCode) {
+    m_pageKeeper->RendererDied(browser, status, exitCode);
 }
 
 // Titles -----------------------------------------------------------------------------
@@ -283,157 +167,6 @@ void SimpleHandler::OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString
     if (browser->IsPopup())
         SetWindowText(browser->GetHost()->GetWindowHandle(),
                       FromUtf8(MaskPassword(title.ToString())));
-}
-
-// Recovery of lost pages -------------------------------------------------------------
-
-SimpleHandler::PageState& SimpleHandler::StateOf(CefRefPtr<CefBrowser> browser) {
-    PageState& page = m_pages[browser->GetIdentifier()];
-    if (!page.browser)
-        page.browser = browser;
-    return page;
-}
-
-void SimpleHandler::ShowOwnPage(PageState& page, CefRefPtr<CefFrame> frame, const std::string& html,
-                                const CefString& url) {
-    page.ownPageExpected = true;
-    frame->LoadString(CefString(html), url);
-}
-
-void SimpleHandler::After(RecoveryClock::duration delay,
-                          std::function<void(SimpleHandler&)> closure) {
-    CefRefPtr<SimpleHandler> self(this);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(delay).count();
-    CefPostDelayedTask(TID_UI, CefCreateClosureTask([self, closure] { closure(*self); }),
-                       std::max<int64_t>(0, ms));
-}
-
-void SimpleHandler::OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser,
-                                              TerminationStatus status, int exitCode) {
-    PageState& page = StateOf(browser);
-    // The address that was showing: the stopped page stands there, so a reload (the
-    // automatic one, Refresh, F5) loads it again.
-    CefRefPtr<CefFrame> frame = browser->GetMainFrame();
-    const CefString url = frame->GetURL();
-    const bool reload = page.crashRule.ReloadAfterDeath(Now());
-    page.rendererDied = true;
-    page.ownPageLoading = false;
-    page.waiting = PageState::Waiting::None;
-    page.schedule.Stop();
-    ShowOwnPage(page, frame, PageStoppedPage(url.ToString(), status, exitCode, reload), url);
-    page.pendingReload = reload ? ++m_lastTimer : 0;
-    if (reload) {
-        After(kStoppedPageReloadDelay,
-              [id = browser->GetIdentifier(), timer = page.pendingReload](SimpleHandler& self) {
-                  self.OnStoppedPageTimer(id, timer);
-              });
-    }
-}
-
-void SimpleHandler::OnStoppedPageTimer(int browserId, int timer) {
-    auto it = m_pages.find(browserId);
-    if (it == m_pages.end() || it->second.pendingReload != timer)
-        return;
-    it->second.pendingReload = 0;
-    it->second.browser->Reload();
-}
-
-void SimpleHandler::ArmRetryTimer(PageState& page) {
-    if (!page.schedule.Active())
-        return;
-    page.retryTimer = ++m_lastTimer;
-    After(page.schedule.Due() - Now(),
-          [id = page.browser->GetIdentifier(), timer = page.retryTimer](SimpleHandler& self) {
-              self.OnRetryTimer(id, timer);
-          });
-}
-
-void SimpleHandler::OnRetryTimer(int browserId, int timer) {
-    auto it = m_pages.find(browserId);
-    if (it == m_pages.end())
-        return;
-    PageState& page = it->second;
-    // A load under way (the user's, or an attempt) arms the timer again when it ends.
-    if (page.retryTimer != timer || page.waiting != PageState::Waiting::ToRetry || page.loading)
-        return;
-    if (!page.schedule.Take(Now())) {
-        ArmRetryTimer(page);
-        return;
-    }
-    // The error page stands at the failed address: its reload tries that address.
-    page.browser->Reload();
-}
-
-bool SimpleHandler::AnyPageWaits() const {
-    for (const auto& [id, page] : m_pages)
-        if (page.waiting != PageState::Waiting::None)
-            return true;
-    return false;
-}
-
-void SimpleHandler::WatchNetwork(bool probeNow) {
-    if (!m_probe)
-        return;
-    if (!m_watch.Active()) {
-        m_watch.Start(Now());
-        ArmWatchTimer();
-    }
-    if (probeNow)
-        Probe();
-}
-
-void SimpleHandler::ArmWatchTimer() {
-    m_watchTimer = ++m_lastTimer;
-    After(m_watch.Due() - Now(),
-          [timer = m_watchTimer](SimpleHandler& self) { self.OnWatchTimer(timer); });
-}
-
-void SimpleHandler::OnWatchTimer(int timer) {
-    if (timer != m_watchTimer || !m_watch.Active())
-        return;
-    if (!AnyPageWaits()) {
-        m_watch.Stop();
-        return;
-    }
-    if (m_watch.Take(Now()))
-        Probe();
-    ArmWatchTimer();
-}
-
-void SimpleHandler::Probe() {
-    if (m_probing)
-        return;
-    m_probing = true;
-    CefRefPtr<SimpleHandler> self(this);
-    m_probe([self](bool online) { self->OnProbeAnswer(online); });
-}
-
-void SimpleHandler::OnProbeAnswer(bool online) {
-    m_probing = false;
-    const bool cameBack = online && !m_networkUp;
-    m_networkUp = online;
-    for (auto& [id, page] : m_pages) {
-        // A load under way is never replaced: the page it brings decides.
-        if (page.loading)
-            continue;
-        if (page.waiting == PageState::Waiting::ForNetwork && online) {
-            page.waiting = PageState::Waiting::None;
-            page.browser->GetMainFrame()->LoadURL(CefString(m_onlineAddress));
-        } else if (page.waiting == PageState::Waiting::ToRetry && cameBack) {
-            // The network is back: the address is tried at once, and the schedule
-            // begins again from its first interval.
-            page.schedule.Start(Now());
-            page.browser->Reload();
-        }
-    }
-    if (!AnyPageWaits())
-        m_watch.Stop();
-}
-
-void SimpleHandler::SetOfflineStart(const std::string& onlineAddress) {
-    m_offlineStart = true;
-    m_onlineAddress = onlineAddress;
-    m_networkUp = false;
 }
 
 // Context menu and developer tools ---------------------------------------------------

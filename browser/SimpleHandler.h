@@ -1,21 +1,18 @@
 // The browser client of the process: one object serves every browser. It keeps the main
 // browser and the open popups, shows its own page for failed loads and dead renderers and
-// brings such pages back, titles the windows pages open, replaces the context menu with
-// its own, lets every download go through the save dialog, answers the permission
-// requests of pages, and carries out the commands of the keys in every browser window
-// (reload, zoom, find, back and forward).
+// has its page keeper bring such pages back, titles the windows pages open, replaces the
+// context menu with its own, lets every download go through the save dialog, answers the
+// permission requests of pages, and carries out the commands of the keys in every browser
+// window (reload, zoom, find, back and forward) through BrowserCommands.
 #pragma once
 
 #include <functional>
 #include <list>
-#include <map>
-#include <memory>
 #include <string>
 
-#include "browser/PageRecovery.h"
+#include "browser/BrowserCommands.h"
+#include "browser/PageKeeper.h"
 #include "runtime/cef_client.h"
-
-class FindInPage;
 
 // Command ids of the client's context menu.
 enum ClientMenuCommand { kCommandRefresh = 0, kCommandShowDevTools = 1 };
@@ -80,7 +77,7 @@ public:
                      const CefString& errorText, const CefString& failedUrl) override;
 
     // CefRequestHandler: a dead renderer's page makes way for the client's stopped page,
-    // which reloads the address once by itself (see CrashReloadRule).
+    // which reloads the address once by itself (PageKeeper, CrashReloadRule).
     void OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser, TerminationStatus status,
                                    int exitCode) override;
 
@@ -101,11 +98,10 @@ public:
     // CefFindHandler: the count shows in the browser's find bar.
     void OnFindResult(CefRefPtr<CefBrowser> browser, int count, int activeMatchOrdinal) override;
 
-    // Carries out a command of the keys on browser: reload (ID_VIEW_REFRESH), zoom in,
-    // out and back to 100 % in Chromium's steps, the find bar (ID_EDIT_FIND), back,
-    // forward, print. False for any other id. On the runtime's UI thread, where the
-    // frame's commands also run over this runtime (the find bars are not locked).
-    bool ExecuteCommand(CefRefPtr<CefBrowser> browser, UINT nID);
+    // Carries out a command of the keys on browser (BrowserCommands::Execute).
+    bool ExecuteCommand(CefRefPtr<CefBrowser> browser, UINT nID) {
+        return m_commands.Execute(browser, nID);
+    }
 
     // The portal's origin (scheme://host[:port]), trusted with permissions; set before
     // the first browser is requested.
@@ -113,18 +109,16 @@ public:
     // The zoom factor the main browser starts with; set before it is requested.
     void SetMainBrowserZoom(double factor) { m_mainBrowserZoom = factor; }
 
-    // The connectivity check: asks and returns at once; the answer comes later on the
-    // runtime UI thread. Without one the client never asks.
-    using ConnectivityProbe = std::function<void(std::function<void(bool online)> answer)>;
-    void SetConnectivityProbe(ConnectivityProbe probe) { m_probe = std::move(probe); }
-    // The main browser starts at the offline page because the probe failed: while that
-    // page shows, the probe is asked again (RetrySchedule), and once it answers the
-    // browser goes to onlineAddress. Set before the first browser is requested.
-    void SetOfflineStart(const std::string& onlineAddress);
-    // The time the recovery rules read; the steady clock unless a test sets its own.
-    void SetClock(std::function<RecoveryClock::time_point()> clock) { m_clock = std::move(clock); }
-    // How long the stopped page shows before the one reload of its address.
-    static constexpr std::chrono::seconds kStoppedPageReloadDelay{3};
+    // The page keeper's setup (see PageKeeper); set before the first browser is requested.
+    void SetConnectivityProbe(PageKeeper::ConnectivityProbe probe) {
+        m_pageKeeper->SetConnectivityProbe(std::move(probe));
+    }
+    void SetOfflineStart(const std::string& onlineAddress) {
+        m_pageKeeper->SetOfflineStart(onlineAddress);
+    }
+    void SetClock(std::function<RecoveryClock::time_point()> clock) {
+        m_pageKeeper->SetClock(std::move(clock));
+    }
 
     // The main browser; empty before it exists and after it has closed. Any thread.
     CefRefPtr<CefBrowser> GetMainBrowser();
@@ -137,63 +131,14 @@ public:
     static int BrowserCount();
 
 private:
-    // What the client knows of one browser's page, for bringing it back.
-    struct PageState {
-        enum class Waiting {
-            None,
-            ForNetwork,  // the offline page shows: the probe decides
-            ToRetry,     // the error page of a network failure shows: retried on a schedule
-        };
-        CefRefPtr<CefBrowser> browser;
-        CrashReloadRule crashRule;
-        bool ownPageExpected = false;  // the client asked for its own page; no load began yet
-        bool ownPageLoading = false;   // the load under way is the client's own page
-        bool loading = false;          // a load runs: nothing is started over it
-        int pendingReload = 0;         // the timer of the one reload of a stopped page
-        bool rendererDied = false;     // no load began since: a failure is the dead one's
-        Waiting waiting = Waiting::None;
-        std::string retryUrl;
-        RetrySchedule schedule;
-        int retryTimer = 0;
-    };
-    PageState& StateOf(CefRefPtr<CefBrowser> browser);
-    RecoveryClock::time_point Now() const { return m_clock(); }
-    // Shows html standing at url in the page's main frame, as the client's own page.
-    void ShowOwnPage(PageState& page, CefRefPtr<CefFrame> frame, const std::string& html,
-                     const CefString& url);
-    void OnStoppedPageTimer(int browserId, int timer);
-    void ArmRetryTimer(PageState& page);
-    void OnRetryTimer(int browserId, int timer);
-    // Keeps the probe going while any page waits; probeNow asks at once as well.
-    void WatchNetwork(bool probeNow);
-    void ArmWatchTimer();
-    void OnWatchTimer(int timer);
-    void Probe();
-    void OnProbeAnswer(bool online);
-    bool AnyPageWaits() const;
-    // Runs closure on the runtime UI thread after delay, this object kept alive for it.
-    void After(RecoveryClock::duration delay, std::function<void(SimpleHandler&)> closure);
-
     int m_mainBrowserId = 0;
     std::list<CefRefPtr<CefBrowser>> m_popupBrowsers;
     CefLock m_lock;
     CefRefPtr<CefBrowser> m_mainBrowser;
     std::string m_portalOrigin;
-    // Recovery of lost pages (runtime UI thread only).
-    std::map<int, PageState> m_pages;
-    ConnectivityProbe m_probe;
-    std::function<RecoveryClock::time_point()> m_clock = [] { return RecoveryClock::now(); };
-    bool m_offlineStart = false;
-    std::string m_onlineAddress;  // where the offline page leads once the probe answers
-    std::string m_offlineUrl;     // the offline page's address as the engine reports it
-    bool m_networkUp = true;      // the probe's last answer
-    bool m_probing = false;
-    RetrySchedule m_watch;
-    int m_watchTimer = 0;
-    int m_lastTimer = 0;
+    CefRefPtr<PageKeeper> m_pageKeeper;
     double m_mainBrowserZoom = 1.0;
-    // The find bars opened so far, by browser identifier; each goes with its browser.
-    std::map<int, std::unique_ptr<FindInPage>> m_findInPage;
+    BrowserCommands m_commands;
     IMPLEMENT_REFCOUNTING(SimpleHandler);
 };
 
@@ -204,11 +149,6 @@ extern CefRefPtr<SimpleHandler> g_browserClient;
 // windows a page opens only from a click or a key (on load or from a timer it gets none).
 CefBrowserSettings ClientBrowserSettings();
 
-// text with & < > " written as character references.
-std::string HtmlEscape(const std::string& text);
-// The page shown in place of a failed load (UTF-8); the address with its password masked.
-std::string LoadErrorPage(const std::string& failedUrl, const std::string& errorText,
-                          int errorCode);
 // True while a file or folder named debug is in the current working directory.
 bool DebugMarkerExists();
 // Fills model with the client's menu for a target of typeFlags; a target that is neither

@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "browser/AddressMask.h"
-#include "browser/PageRecovery.h"
-#include "browser/SimpleHandler.h"
+#include "browser/ClientPages.h"
 #include "runtime/cef_base.h"
 #include "tests/fuzz/FuzzCheck.h"
 

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <filesystem>
 
+#include "browser/ClientPages.h"
 #include "browser/SimpleHandler.h"
 #include "browser/Zoom.h"
 #include "platform/FindBar.h"

@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include "browser/ClientPages.h"
+#include "browser/PageKeeper.h"
 #include "browser/SimpleHandler.h"
 #include "tests/fake/FakeBrowser.h"
 #include "tests/fake/FakeRuntime.h"
@@ -207,7 +209,7 @@ TEST_F(ClientRecoveryTest, ADeadRendererShowsTheStoppedPageAndReloadsOnceAMinute
               std::string::npos);
     EXPECT_EQ(page.find("s3cret"), std::string::npos);
     ShowOwnPage(b);
-    Advance(SimpleHandler::kStoppedPageReloadDelay - milliseconds(1));
+    Advance(PageKeeper::kStoppedPageReloadDelay - milliseconds(1));
     EXPECT_EQ(b->reloadCalls, 0);  // shown for a moment first
     Advance(milliseconds(1));
     EXPECT_EQ(b->reloadCalls, 1);
@@ -226,7 +228,7 @@ TEST_F(ClientRecoveryTest, ADeadRendererShowsTheStoppedPageAndReloadsOnceAMinute
     Arrive(b, kPortal);
     client->OnRenderProcessTerminated(b.get(), TS_ABNORMAL_TERMINATION, 1);
     ShowOwnPage(b);
-    Advance(SimpleHandler::kStoppedPageReloadDelay);
+    Advance(PageKeeper::kStoppedPageReloadDelay);
     EXPECT_EQ(b->reloadCalls, 2);
 }
 
@@ -239,7 +241,7 @@ TEST_F(ClientRecoveryTest, TheLoadCutByTheDeathLeavesTheStoppedPage) {
     ShowOwnPage(b);
     ASSERT_EQ(b->frame->loadedStrings.size(), 1u);
     EXPECT_NE(b->frame->loadedStrings[0].first.find("The page stopped"), std::string::npos);
-    Advance(SimpleHandler::kStoppedPageReloadDelay);
+    Advance(PageKeeper::kStoppedPageReloadDelay);
     EXPECT_EQ(b->reloadCalls, 1);
     // The reload's own failure is shown.
     Begin(b);
