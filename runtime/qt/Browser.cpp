@@ -1,5 +1,7 @@
 #include "runtime/qt/Browser.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWebEngineHistory>
 #include <QWebEngineSettings>
 #include <algorithm>
@@ -25,6 +27,21 @@ void ApplyState(Page* page, QWebEngineSettings::WebAttribute attribute, cef_stat
 // Top-level windows whose size the description leaves to the window system.
 constexpr int kDefaultWidth = 1024;
 constexpr int kDefaultHeight = 768;
+// Room the window system's title bar and borders take around a window's page.
+constexpr int kFrameAllowanceWidth = 16;
+constexpr int kFrameAllowanceHeight = 48;
+
+// The size of a window of its own: the one wanted, bounded so that with its window
+// system frame it fits the screen's work area (at a large scale factor the default
+// size or a page's requested one can exceed the screen, and the window's title bar and
+// close button would lie beyond it).
+QSize FittedWindowSize(QSize wanted, const QScreen* screen) {
+    if (!screen)
+        return wanted;
+    const QSize area = screen->availableGeometry().size();
+    return wanted.boundedTo(QSize(std::max(1, area.width() - kFrameAllowanceWidth),
+                                  std::max(1, area.height() - kFrameAllowanceHeight)));
+}
 
 class FrameImpl : public CefFrame {
 public:
@@ -91,8 +108,11 @@ CefRefPtr<BrowserImpl> BrowserImpl::Create(const CefWindowInfo& windowInfo,
             view->setWindowTitle(ToQString(windowInfo.window_name.ToString16()));
         bool sized = windowInfo.width != CW_USEDEFAULT && windowInfo.height != CW_USEDEFAULT &&
                      windowInfo.width > 0 && windowInfo.height > 0;
-        view->resize(sized ? windowInfo.width : kDefaultWidth,
-                     sized ? windowInfo.height : kDefaultHeight);
+        const QScreen* screen = windowInfo.parent_window ? windowInfo.parent_window->screen()
+                                                         : QGuiApplication::primaryScreen();
+        view->resize(FittedWindowSize(QSize(sized ? windowInfo.width : kDefaultWidth,
+                                            sized ? windowInfo.height : kDefaultHeight),
+                                      screen));
         if (windowInfo.x != CW_USEDEFAULT && windowInfo.y != CW_USEDEFAULT &&
             (windowInfo.x != 0 || windowInfo.y != 0))
             view->move(windowInfo.x, windowInfo.y);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "browser/SimpleHandler.h"
 #include "runtime/qt/RuntimeState.h"
@@ -65,6 +67,46 @@ TEST(Popup, WindowOpenGetsAFocusedTopLevelWindowOfTheSameClient) {
         EXPECT_EQ(SimpleHandler::BrowserCount(), 1);
         EXPECT_EQ(h.client->GetMainBrowser().get(), h.browser.get());
     }
+}
+
+// A window of its own fits the screen with room for the window system's frame, whatever
+// size the page asks for or the runtime's default would give (at a scale factor of 2 the
+// default exceeds a 1600 x 1000 screen); a size that fits is kept.
+TEST(Popup, WindowsOfTheirOwnFitTheScreen) {
+    TestHttpServer server;
+    server.route("/", TestHttpResponse{200, "text/html", "<html><body>opener</body></html>", {}});
+    ClientHarness h;
+    ASSERT_TRUE(h.Open(server.base() + "/"));
+    const QSize area = QGuiApplication::primaryScreen()->availableGeometry().size();
+    ASSERT_LT(area.width(), 1024 + 16);  // the offscreen screen is smaller than the default
+    auto fits = [&](QWidget* view) {
+        return view->width() <= area.width() - 16 && view->height() <= area.height() - 48 &&
+               view->width() > 0 && view->height() > 0;
+    };
+    struct Case {
+        const char* features;
+        QSize kept;  // the size kept when it fits; empty: bounded
+    };
+    for (const Case& c : {Case{"width=5000,height=4000", {}}, Case{"", {}},
+                          Case{"width=320,height=240", {320, 240}}}) {
+        SCOPED_TRACE(c.features);
+        Text(h.page(), QStringLiteral("window.open('/', '_blank', '%1'); 1").arg(c.features));
+        ASSERT_TRUE(enginetest::WaitFor([&] { return h.client->PopupBrowsers().size() == 1; }));
+        QWebEngineView* view = ViewOf(h.client->PopupBrowsers().front());
+        ASSERT_TRUE(view);
+        EXPECT_TRUE(fits(view)) << view->width() << "x" << view->height();
+        if (!c.kept.isEmpty()) {
+            EXPECT_EQ(view->size(), c.kept);
+        }
+        view->close();
+        ASSERT_TRUE(enginetest::WaitFor([&] { return h.client->PopupBrowsers().empty(); }));
+    }
+    // The tools window takes the runtime's default size.
+    h.client->OpenDevToolsWindow(h.browser, CefPoint{0, 0});
+    ASSERT_TRUE(enginetest::WaitFor([&] { return h.client->PopupBrowsers().size() == 1; }));
+    QWebEngineView* tools = ViewOf(h.client->PopupBrowsers().front());
+    ASSERT_TRUE(tools);
+    EXPECT_TRUE(fits(tools)) << tools->width() << "x" << tools->height();
 }
 
 namespace {
