@@ -442,7 +442,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                     ShowWindow(SW_MAXIMIZE);
                     break;
                 case SC_MINIMIZE:
-                    w->showMinimized();
+                    ShowWindow(SW_MINIMIZE);
                     break;
                 case SC_RESTORE:
                     if (w->isMinimized() || w->isMaximized())
@@ -591,6 +591,7 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
             break;
         case SW_SHOWMINIMIZED:
         case SW_MINIMIZE:
+            m_bMinimizeRequested = m_hWnd->isWindow() && AfxWindowSystemPlacesWindows();
             m_hWnd->showMinimized();
             break;
         case SW_RESTORE:
@@ -624,6 +625,15 @@ BOOL CWnd::ShowWindow(int nCmdShow) {
 BOOL CWnd::SetForegroundWindow() {
     if (!m_hWnd)
         return FALSE;
+    if (std::exchange(m_bMinimizeRequested, false)) {
+        // A minimized window stays so there until it is mapped anew: a client has no
+        // request to take it out of that state, and its state reads normal once the
+        // window system has configured it.
+        const Qt::WindowStates state = m_hWnd->windowState() & ~Qt::WindowMinimized;
+        m_hWnd->hide();
+        m_hWnd->setWindowState(state);
+        m_hWnd->show();
+    }
     m_hWnd->raise();
     m_hWnd->activateWindow();
     return TRUE;

@@ -142,6 +142,9 @@ private:
     // Where the window goes at its next restore, if SetRestorePosition asked for one.
     CRect m_rcRestorePosition;
     bool m_bRestorePending = false;
+    // Set by a request to minimize where the window system never reports that state
+    // (Wayland), until the window is brought to the front again.
+    bool m_bMinimizeRequested = false;
     HICON m_hIconSmall = nullptr;
     HICON m_hIconBig = nullptr;
     friend void AfxDestroyed(CWnd* pWnd);

@@ -70,11 +70,12 @@ class WaylandCase(unittest.TestCase):
         self.cwd = work_dir({"request.html": PAGE, "offline/main.debug.htm": PAGE})
         self.home = tempfile.mkdtemp(prefix="tessera-home-")
         self.debug_port = closed_port()
-        self.client = Client(self.display, self.cwd, (), dict(self.ENV, **{
+        self.env = dict(self.ENV, **{
             "TESSERA_PROBE_URL": self.server.base + "/probe",
             "QTWEBENGINE_REMOTE_DEBUGGING": "127.0.0.1:%d" % self.debug_port,
             "HOME": self.home, "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
-            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share")}))
+            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share")})
+        self.client = Client(self.display, self.cwd, (), self.env)
         self.addCleanup(self.client.close)
 
     def tearDown(self):
@@ -181,6 +182,19 @@ class WaylandTest(WaylandCase):
         self.assertTrue(wait_until(lambda: evaluate_in_page(self.debug_port, "innerWidth + 'x' + innerHeight")
                                    == "%dx%d" % OUTPUT, 10))
         self.display.run(["xdotool", "key", "Escape"])
+        self.assertTrue(wait_until(lambda: self.window() == self.maximized_rect(), 10), self.client.log())
+        self.assertTrue(self.answers(self.maximized_rect()))
+
+    def test_a_second_start_shows_the_minimized_window_again(self):
+        # The compositor never says a window is minimized, nor takes a client's request
+        # to leave that state: the window is mapped anew, maximized as it was.
+        x, y, w, _ = self.maximized_rect()
+        self.click(x + w - 64, y + 19)  # minimize
+        self.assertTrue(wait_until(lambda: self.window() is None, 10), self.client.log())
+        second = Client(self.display, self.cwd, (), self.env)
+        self.addCleanup(second.close)
+        self.assertEqual(second.wait(30), 0, second.log())
+        self.assertIn("brought it to the front", second.log())
         self.assertTrue(wait_until(lambda: self.window() == self.maximized_rect(), 10), self.client.log())
         self.assertTrue(self.answers(self.maximized_rect()))
 
