@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/QtString.h"
+#include "platform/System.h"
 #include "platform/Wnd.h"
 #include "runtime/cef_task.h"
 #include "runtime/qt/Page.h"
@@ -106,6 +107,12 @@ CefRefPtr<BrowserImpl> BrowserImpl::Create(const CefWindowInfo& windowInfo,
         view->setAttribute(Qt::WA_DeleteOnClose);
         if (!windowInfo.window_name.empty())
             view->setWindowTitle(ToQString(windowInfo.window_name.ToString16()));
+        // No larger than the virtual desktop: the size comes from the page (window.open's
+        // features) or the window system, and painting a window of tens of thousands of
+        // pixels a side exhausts memory or crashes the painter.
+        const QSize desktop(GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK));
+        if (!desktop.isEmpty())
+            view->setMaximumSize(desktop);
         bool sized = windowInfo.width != CW_USEDEFAULT && windowInfo.height != CW_USEDEFAULT &&
                      windowInfo.width > 0 && windowInfo.height > 0;
         const QScreen* screen = windowInfo.parent_window ? windowInfo.parent_window->screen()

@@ -205,6 +205,34 @@ class MainWindowTest(DisplayTestCase):
             self.assertTrue(tools, client.log())
             self.close_cleanly(client, how)
 
+    def test_a_page_window_asked_for_beyond_the_desktop_stays_within_it(self):
+        # The page asks for a huge window, then the window system for a larger one still:
+        # the window keeps within the desktop (one 1920 x 1080 screen) and the client lives.
+        self.server.route("/popup", "<html><body>popup</body></html>")
+        with open(os.path.join(self.cwd, "request.html"), "a") as f:
+            f.write("<script>addEventListener('keydown', function () {"
+                    " window.open('%s/popup', 'p', 'width=30000,height=30000'); });</script>" % self.server.base)
+        client = self.start()
+        window = self.main_window(client)
+        self.assertTrue(wait_until(lambda: reports(self.server, "load"), 20), client.log())
+
+        def popup():
+            self.display.run(["xdotool", "windowactivate", "--sync", str(window), "key", "o"])
+            return wait_until(lambda: [w for w in client.window_ids() if w != window], 2)
+        opened = wait_until(popup, 20)
+        self.assertTrue(opened, client.log())
+        self.display.run(["xdotool", "windowsize", str(opened[0]), "32767", "32767"])
+        hints = self.display.run(["xprop", "-id", str(opened[0]), "WM_NORMAL_HINTS"]).stdout
+        self.assertIn("program specified maximum size: 1920 by 1080", hints)
+        _, _, w, h = window_geometry(self.display, opened[0])
+        self.assertLessEqual(w, 1920)
+        self.assertLessEqual(h, 1080)
+        # It still paints and answers: a click inside it, then a clean close.
+        x, y, _, _ = window_geometry(self.display, opened[0])
+        self.display.run(["xdotool", "mousemove", str(x + 50), str(y + 50), "click", "1"])
+        self.assertIsNone(client.proc.poll(), client.log())
+        self.close_cleanly(client)
+
     # --- bad input ----------------------------------------------------------------------
 
     def test_bad_input_never_crashes(self):
