@@ -128,7 +128,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (g_browserClient && g_browserClient->GetMainBrowser())
         return 0;
     g_browserClient = new SimpleHandler();
-    g_browserClient->SetPortalOrigin(ToUtf8(PortalOrigin(ReadDeploymentSettings())));
+    const DeploymentSettings deployment = ReadDeploymentSettings();
+    g_browserClient->SetPortalOrigin(ToUtf8(PortalOrigin(deployment)));
     g_browserClient->SetMainBrowserZoom(m_dStartZoom);
     // Find bars hang from the caption in its band: its stretchable middle, below the
     // caption's top highlight.
@@ -148,7 +149,6 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     CefBrowserSettings browserSettings = ClientBrowserSettings();
 
     const CString& commandLine = AfxGetApp()->m_lpCmdLine;
-    const DeploymentSettings deployment = ReadDeploymentSettings();
     CString startAddress;
     if (commandLine.empty()) {
         const BOOL online = CheckInternetConnection();

@@ -182,15 +182,14 @@ const QImage& Image::Stretched(const QRect& source, const QSize& size) const {
             return copies.front().pixels;
         }
     }
-    // Drawn by the painter itself, so the pixels are the ones it would stretch in place.
+    // Drawn by the painter itself, so the pixels are the ones it would stretch in place
+    // (a source rectangle is in the image's pixels whatever its ratio).
     QImage pixels(size, m_native->format());
     pixels.fill(Qt::transparent);
     {
-        QImage unscaled = *m_native;
-        unscaled.setDevicePixelRatio(1);
         QPainter painter(&pixels);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QRect(QPoint(0, 0), size), unscaled, source);
+        painter.drawImage(QRectF(QPoint(0, 0), size), *m_native, QRectF(source));
     }
     pixels.setDevicePixelRatio(m_ratio);
     if (copies.size() == StretchedCopies::kKept)
