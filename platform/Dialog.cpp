@@ -2,7 +2,9 @@
 
 #include <QDialog>
 #include <QFontMetrics>
+#include <QCheckBox>
 #include <QIcon>
+#include <QLineEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <map>
@@ -72,6 +74,7 @@ intptr_t CDialog::DoModal() {
     dialog.setFont(font);
     dialog.setFixedSize(
         ToQRect(DialogUnitsToPixels(CRect(0, 0, resource->cx, resource->cy), baseX, baseY)).size());
+    QWidget* firstEdit = nullptr;
     for (const DialogItem& item : resource->items) {
         QRect geometry = ToQRect(DialogUnitsToPixels(item.rect, baseX, baseY));
         QWidget* control = nullptr;
@@ -105,11 +108,26 @@ intptr_t CDialog::DoModal() {
                 control = button;
                 break;
             }
+            case DialogItem::Edit: {
+                auto* edit = new QLineEdit(ToQString(item.text), &dialog);
+                // A masked field: its text cannot be copied out, nor seen by input methods.
+                if (item.style & ES_PASSWORD)
+                    edit->setEchoMode(QLineEdit::Password);
+                if (!firstEdit)
+                    firstEdit = edit;
+                control = edit;
+                break;
+            }
+            case DialogItem::CheckBox:
+                control = new QCheckBox(ToQString(item.text), &dialog);
+                break;
         }
         control->setObjectName(QString::number(item.id));
         control->setGeometry(geometry);
     }
     m_hWnd = &dialog;
+    if (firstEdit)
+        firstEdit->setFocus();
     OnInitDialog();
     if (s_showHook)
         QMetaObject::invokeMethod(
@@ -117,4 +135,60 @@ intptr_t CDialog::DoModal() {
     int result = AfxExecModal(dialog);
     m_hWnd = nullptr;
     return result == QDialog::Rejected ? IDCANCEL : result;
+}
+
+QWidget* CDialog::GetDlgItemWidget(UINT nID) const {
+    return m_hWnd ? m_hWnd->findChild<QWidget*>(QString::number(nID), Qt::FindDirectChildrenOnly)
+                  : nullptr;
+}
+
+CString CDialog::GetDlgItemText(UINT nID) const {
+    QWidget* control = GetDlgItemWidget(nID);
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        return ToU16String(edit->text());
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        return ToU16String(button->text());
+    if (auto* label = qobject_cast<QLabel*>(control))
+        return ToU16String(label->text());
+    return CString();
+}
+
+void CDialog::SetDlgItemText(UINT nID, const CString& text) {
+    QWidget* control = GetDlgItemWidget(nID);
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setText(ToQString(text));
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        button->setText(ToQString(text));
+    else if (auto* label = qobject_cast<QLabel*>(control))
+        label->setText(ToQString(text));
+}
+
+BOOL CDialog::IsDlgButtonChecked(UINT nID) const {
+    auto* box = qobject_cast<QCheckBox*>(GetDlgItemWidget(nID));
+    return box && box->isChecked();
+}
+
+void CDialog::CheckDlgButton(UINT nID, BOOL bCheck) {
+    if (auto* box = qobject_cast<QCheckBox*>(GetDlgItemWidget(nID)))
+        box->setChecked(bCheck != FALSE);
+}
+
+void CDialog::EnableDlgItem(UINT nID, BOOL bEnable) {
+    if (QWidget* control = GetDlgItemWidget(nID))
+        control->setEnabled(bEnable != FALSE);
+}
+
+BOOL CDialog::IsDlgItemEnabled(UINT nID) const {
+    QWidget* control = GetDlgItemWidget(nID);
+    return control && control->isEnabled();
+}
+
+void CDialog::SetDlgItemToolTip(UINT nID, const CString& text) {
+    if (QWidget* control = GetDlgItemWidget(nID))
+        control->setToolTip(ToQString(text));
+}
+
+void CDialog::GotoDlgCtrl(UINT nID) {
+    if (QWidget* control = GetDlgItemWidget(nID))
+        control->setFocus();
 }

@@ -5,13 +5,19 @@
 
 #include "platform/Wnd.h"
 
+class QWidget;
+
+// Edit styles
+constexpr DWORD ES_PASSWORD = 0x0020;  // shows a mask for every character typed
+
 struct DialogItem {
-    enum Kind { Icon, Static, DefPushButton, PushButton };
+    enum Kind { Icon, Static, DefPushButton, PushButton, Edit, CheckBox };
     Kind kind;
     UINT id;
     RECT rect;  // dialog units: left, top, left + width, top + height
     CString text;
     UINT iconResource = 0;
+    DWORD style = 0;  // ES_PASSWORD for an edit
 };
 
 struct DialogTemplate {
@@ -41,9 +47,23 @@ public:
     virtual void OnCancel() { EndDialog(IDCANCEL); }
     void EndDialog(int nResult);
 
+    // The controls of the running dialog, by item id; nothing (or empty, unchecked) for an
+    // unknown id or outside DoModal. The first edit has the focus when the dialog shows.
+    CString GetDlgItemText(UINT nID) const;
+    void SetDlgItemText(UINT nID, const CString& text);
+    BOOL IsDlgButtonChecked(UINT nID) const;
+    void CheckDlgButton(UINT nID, BOOL bCheck);
+    void EnableDlgItem(UINT nID, BOOL bEnable);
+    BOOL IsDlgItemEnabled(UINT nID) const;
+    void SetDlgItemToolTip(UINT nID, const CString& text);
+    // Gives the keyboard focus to the item.
+    void GotoDlgCtrl(UINT nID);
+
     // Tests can end a modal dialog as soon as it shows; called with the dialog's window.
     using ShowHook = void (*)(CDialog* dialog);
     static void SetShowHookForTesting(ShowHook hook);
+    // The dialog's control for an item id (tests type into it); null outside DoModal.
+    QWidget* GetDlgItemWidget(UINT nID) const;
 
 protected:
     UINT m_nIDHelp;

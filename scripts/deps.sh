@@ -14,6 +14,7 @@ packages=(
   weston qt6-wayland at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   clang libclang-rt-14-dev
   ffmpeg libxdamage-dev nodejs
+  libsecret-1-dev libxss-dev libx11-dev libxext-dev gnome-keyring libsecret-tools
 )
 
 missing=()
