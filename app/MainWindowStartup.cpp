@@ -25,6 +25,8 @@ BOOL CTesseraApp::InitMainWindow() {
 
     m_pMainWnd->ShowWindow(SW_SHOWMAXIMIZED);
     m_pMainWnd->UpdateWindow();
+    if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd))
+        frame->OnShown();
     return TRUE;
 }
 

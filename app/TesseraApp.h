@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/WinApp.h"
 #include "runtime/cef_app.h"
@@ -35,6 +36,8 @@ protected:
     BOOL ClaimStorageFolder(const CString& cachePath);
     // Brings the main window to the front, back from minimized, as a second start asks.
     void ActivateMainWindow();
+    // A second start's request: to the front, and signed in with the login it carries.
+    void OnActivationRequest(const std::string& payload);
 
 private:
     std::unique_ptr<CFolderLock> m_storageLock;

@@ -1,5 +1,7 @@
 #include "browser/SimpleHandler.h"
 
+#include <cctype>
+
 #include "browser/AddressMask.h"
 #include "browser/ClientPages.h"
 #include "browser/PagePermissions.h"
@@ -54,6 +56,46 @@ void SimpleHandler::OnFullscreenModeChange(CefRefPtr<CefBrowser> browser, bool f
     if (CWnd* window = CWnd::FromHandle(root))
         window->SendMessage(WM_COMMAND,
                             fullscreen ? ID_PAGE_FULL_SCREEN_ON : ID_PAGE_FULL_SCREEN_OFF, 0);
+}
+
+void SimpleHandler::OnVideoPlayingChange(CefRefPtr<CefBrowser> browser, bool playing) {
+    CefRefPtr<CefBrowser> main = GetMainBrowser();
+    if (!main || !main->IsSame(browser))
+        return;
+    HWND root = GetAncestor(browser->GetHost()->GetWindowHandle(), GA_ROOT);
+    if (CWnd* window = CWnd::FromHandle(root))
+        window->SendMessage(WM_COMMAND, playing ? ID_VIDEO_PLAYING_ON : ID_VIDEO_PLAYING_OFF, 0);
+}
+
+bool IsClientAddress(const std::string& url) {
+    constexpr char kScheme[] = "tessera:";
+    if (url.size() < sizeof kScheme - 1)
+        return false;
+    for (size_t i = 0; i < sizeof kScheme - 1; ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i])
+            return false;
+    return true;
+}
+
+bool AsksForSignIn(const std::string& url, const std::string& pageUrl, bool mainFrameOfMain) {
+    return mainFrameOfMain && IsClientAddress(url) && url.substr(8) == "sign-in" &&
+           pageUrl.rfind("file:", 0) == 0;
+}
+
+bool SimpleHandler::OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                   const CefString& url, bool /*userGesture*/) {
+    const std::string address = url.ToString();
+    if (!IsClientAddress(address))
+        return false;
+    CefRefPtr<CefBrowser> main = GetMainBrowser();
+    const bool mainFrameOfMain = frame && frame->IsMain() && main && main->IsSame(browser);
+    if (AsksForSignIn(address, mainFrameOfMain ? frame->GetURL().ToString() : std::string(),
+                      mainFrameOfMain)) {
+        HWND root = GetAncestor(browser->GetHost()->GetWindowHandle(), GA_ROOT);
+        if (CWnd* window = CWnd::FromHandle(root))
+            window->PostMessage(WM_COMMAND, ID_SIGN_IN, 0);
+    }
+    return true;
 }
 
 // Life span --------------------------------------------------------------------------

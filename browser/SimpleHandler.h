@@ -55,6 +55,9 @@ public:
     // password masked, while the main window keeps its own fixed title.
     void OnFullscreenModeChange(CefRefPtr<CefBrowser> browser, bool fullscreen) override;
     void OnTitleChange(CefRefPtr<CefBrowser> browser, const CefString& title) override;
+    // The main browser's video playing or not reaches its window as a command, which keeps
+    // the screen on while it plays.
+    void OnVideoPlayingChange(CefRefPtr<CefBrowser> browser, bool playing) override;
 
     // CefDownloadHandler
     void OnBeforeDownload(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> downloadItem,
@@ -80,6 +83,10 @@ public:
     // which reloads the address once by itself (PageKeeper, CrashReloadRule).
     void OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser, TerminationStatus status,
                                    int exitCode) override;
+    // The client's own addresses (tessera:) never leave the client: the local start
+    // page's tessera:sign-in asks the main window for the sign-in dialog.
+    bool OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                        const CefString& url, bool userGesture) override;
 
     // CefPermissionHandler: the portal's origin and the local pages may show
     // notifications and, once the user allows it, use the microphone and the camera.
@@ -148,6 +155,12 @@ extern CefRefPtr<SimpleHandler> g_browserClient;
 // The settings of the browser the client asks for: local storage and databases on, and
 // windows a page opens only from a click or a key (on load or from a timer it gets none).
 CefBrowserSettings ClientBrowserSettings();
+
+// The client's own addresses: tessera: followed by what the client does.
+bool IsClientAddress(const std::string& url);
+// What a navigation to url asks of the client: the sign-in dialog, for tessera:sign-in
+// from the main frame of a local page (file:) of the main browser; nothing otherwise.
+bool AsksForSignIn(const std::string& url, const std::string& pageUrl, bool mainFrameOfMain);
 
 // True while a file or folder named debug is in the current working directory.
 bool DebugMarkerExists();

@@ -1,12 +1,21 @@
 #include "frame/MainFrm.h"
 
+#include <QCoreApplication>
 #include <algorithm>
+#include <cerrno>  // program_invocation_short_name
+#include <cstdio>
 
 #include "app/TesseraApp.h"
 #include "browser/SimpleHandler.h"
 #include "browser/Zoom.h"
+#include "frame/SignIn.h"
 #include "frame/StartAddress.h"
 #include "platform/FindBar.h"
+#include "platform/Keyring.h"
+#include "platform/Menu.h"
+#include "platform/QtString.h"
+#include "platform/ScreenKeeper.h"
+#include "platform/Shell.h"
 #include "platform/Internet.h"
 #include "platform/InternetAsync.h"
 #include "platform/Monitor.h"
@@ -19,6 +28,48 @@ namespace {
 
 CTesseraApp* App() {
     return dynamic_cast<CTesseraApp*>(AfxGetApp());
+}
+
+CString Text(const char* source) {
+    return ToU16String(QCoreApplication::translate("MainFrame", source));
+}
+
+void Warn(const std::string& line) {
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
+}
+
+// The station's settings from the store; a bad value is named on stderr and ignored.
+StationSettings ReadStationSettings() {
+    CTesseraApp* app = App();
+    if (!app)
+        return StationSettings();
+    StationValues values{app->GetValue(kStartFullScreenSetting), app->GetValue(kScreenSetting),
+                         app->GetValue(kRestoredRectSetting),
+                         app->GetValue(kRestoredScreenSetting)};
+    std::vector<std::string> problems;
+    StationSettings settings = ParseStationSettings(values, &problems);
+    for (const std::string& problem : problems)
+        Warn(problem);
+    return settings;
+}
+
+CString AutostartPath() {
+    return AutostartEntryPath(GetUserConfigFolder(), FromUtf8(TESSERA_APP_ID));
+}
+
+// The Exec line of the installed desktop entry (beside the executable's share folder);
+// where there is none (a build tree), the executable itself.
+CString AutostartExec() {
+    const CString entry = GetModuleDirectory() + u"../share/applications/" +
+                          FromUtf8(TESSERA_APP_ID) + u".desktop";
+    if (std::optional<std::string> text = ReadSmallFile(entry))
+        if (std::optional<CString> exec = DesktopEntryExec(*text))
+            return *exec;
+    return ExecLineFor(GetModuleDirectory() + FromUtf8(program_invocation_short_name));
+}
+
+CefRefPtr<CefBrowser> MainBrowser() {
+    return g_browserClient ? g_browserClient->GetMainBrowser() : nullptr;
 }
 
 }  // namespace
@@ -84,6 +135,7 @@ CMainFrame::CMainFrame() {
         app->m_nApplicationLook = static_cast<UINT>(app->GetInt(u"ApplicationLook", 214));
         m_dStartZoom = ZoomFactorFromPercent(app->GetInt(kZoomSetting, 100));
     }
+    m_station = ReadStationSettings();
 }
 
 CMainFrame::~CMainFrame() {
@@ -100,19 +152,34 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
         return FALSE;
     cs.cx = 3500;
     cs.cy = 2500;
-    CRect workArea;
-    if (SystemParametersInfo(SPI_GETWORKAREA, 0, &workArea, 0)) {
+    // The station's screen (else the primary one) is where the window starts.
+    const std::vector<MONITORDESC> screens = EnumDisplayMonitors();
+    const int start = ChooseStartScreen(screens, m_station.screen);
+    if (start >= 0) {
+        const CRect workArea = screens[static_cast<size_t>(start)].rcWork;
         // The smallest size the frame keeps on that screen.
         MINMAXINFO mmi;
         SkinTrackSizes(&mmi, workArea, USER_DEFAULT_SCREEN_DPI);
-        const WindowFit fit = FitToWorkArea(CRect(cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy), workArea,
-                                            SIZE{mmi.ptMinTrackSize.x, mmi.ptMinTrackSize.y});
+        const SIZE minimum{mmi.ptMinTrackSize.x, mmi.ptMinTrackSize.y};
+        const CRect requested(workArea.left + cs.x, workArea.top + cs.y,
+                              workArea.left + cs.x + cs.cx, workArea.top + cs.y + cs.cy);
+        const WindowFit fit = FitToWorkArea(requested, workArea, minimum);
         cs.x = fit.rcWindow.left;
         cs.y = fit.rcWindow.top;
         cs.cx = fit.rcWindow.Width();
         cs.cy = fit.rcWindow.Height();
         m_rcFirstRestore = fit.rcRestore;
+        // The first restore goes back to where the last run's window was restored, on a
+        // screen that still exists.
+        if (m_station.restoredRect) {
+            const int restore = ChooseRestoreScreen(screens, m_station.restoredScreen, start);
+            const CRect work = screens[static_cast<size_t>(restore)].rcWork;
+            SkinTrackSizes(&mmi, work, USER_DEFAULT_SCREEN_DPI);
+            m_rcFirstRestore = ClampRestoredRect(
+                *m_station.restoredRect, work, SIZE{mmi.ptMinTrackSize.x, mmi.ptMinTrackSize.y});
+        }
     }
+    m_rcLastRestored = m_rcFirstRestore;
     return TRUE;
 }
 
@@ -151,15 +218,25 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     const CString& commandLine = AfxGetApp()->m_lpCmdLine;
     CString startAddress;
     if (commandLine.empty()) {
+        // A login kept by "Stay signed in" goes to the portal where the start page would
+        // show.
+        std::optional<Credentials> kept;
+        CKeyring* keyring = AfxGetKeyring();
+        if (keyring && keyring->UnavailableReason().empty())
+            kept = LoadKeptLogin(*keyring, PortalOrigin(deployment));
+        const CString onlineAddress =
+            kept ? PortalStartAddress(deployment, *kept) : LocalStartAddress(GetCurrentDirectory(), TRUE);
+        m_bSignedIn = kept ? TRUE : FALSE;
         const BOOL online = CheckInternetConnection();
-        startAddress = LocalStartAddress(GetCurrentDirectory(), online);
-        // The offline page gives way to the start page once the probe answers.
+        startAddress = online ? onlineAddress : LocalStartAddress(GetCurrentDirectory(), FALSE);
+        // The offline page gives way to that page once the probe answers.
         if (!online)
-            g_browserClient->SetOfflineStart(
-                ToUtf8(LocalStartAddress(GetCurrentDirectory(), TRUE)));
+            g_browserClient->SetOfflineStart(ToUtf8(onlineAddress));
     } else {
         startAddress = PortalStartAddress(deployment, SplitCommandLine(commandLine));
+        m_bSignedIn = TRUE;
     }
+    UpdateSystemMenu();
     // Asked again while a page waits for the network, on a worker thread: the window
     // keeps running meanwhile.
     g_browserClient->SetConnectivityProbe([probeUrl = deployment.probeUrl](auto answer) {
@@ -190,6 +267,14 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
         case ID_PAGE_FULL_SCREEN_OFF:
             FullScreenStep(
                 m_fullScreen.PageChanged(wParam == ID_PAGE_FULL_SCREEN_ON, IsFullScreen()));
+            return TRUE;
+        case ID_SIGN_IN:
+            OnSignIn();
+            return TRUE;
+        case ID_VIDEO_PLAYING_ON:
+        case ID_VIDEO_PLAYING_OFF:
+            m_bVideoPlaying = wParam == ID_VIDEO_PLAYING_ON;
+            UpdateScreenKeeper();
             return TRUE;
         default:
             break;
@@ -263,4 +348,164 @@ void CMainFrame::OnUpdateApplicationLook(CCmdUI* pCmdUI) {
 
 void CMainFrame::OnViewCustomize() {
     // The customization dialog edits toolbars; a frame without toolbars has nothing to show.
+}
+
+// Signing in ---------------------------------------------------------------------------
+
+void CMainFrame::SignIn(const Credentials& login, std::optional<bool> stay) {
+    const DeploymentSettings deployment = ReadDeploymentSettings();
+    const CString origin = PortalOrigin(deployment);
+    CKeyring* keyring = AfxGetKeyring();
+    if (stay && keyring) {
+        if (*stay) {
+            if (!KeepLogin(*keyring, origin, login))
+                Warn("the login could not be kept in the keyring");
+        } else if (keyring->UnavailableReason().empty()) {
+            ForgetLogin(*keyring, origin);
+        }
+    }
+    m_bSignedIn = TRUE;
+    UpdateSystemMenu();
+    if (CefRefPtr<CefBrowser> browser = MainBrowser())
+        browser->GetMainFrame()->LoadURL(CefString(PortalStartAddress(deployment, login)));
+}
+
+void CMainFrame::SignOut() {
+    const CString origin = PortalOrigin(ReadDeploymentSettings());
+    CKeyring* keyring = AfxGetKeyring();
+    if (keyring && keyring->UnavailableReason().empty() && !ForgetLogin(*keyring, origin))
+        Warn("the kept login could not be removed from the keyring");
+    m_bSignedIn = FALSE;
+    UpdateSystemMenu();
+    // The portal's page goes first, then what it kept.
+    if (CefRefPtr<CefBrowser> browser = MainBrowser())
+        browser->GetMainFrame()->LoadURL(
+            CefString(LocalStartAddress(GetCurrentDirectory(), TRUE)));
+    CefClearBrowsingData(CefString(origin));
+}
+
+void CMainFrame::OnSignIn() {
+    CSignInDlg::RegisterTemplate();
+    CKeyring* keyring = AfxGetKeyring();
+    CString unavailable = keyring ? keyring->UnavailableReason() : Text("no keyring");
+    if (!unavailable.empty())
+        unavailable = ToU16String(
+            QCoreApplication::translate("MainFrame", "The login cannot be kept: %1")
+                .arg(ToQString(unavailable)));
+    CSignInDlg dialog(unavailable, this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    SignIn(dialog.m_login, dialog.m_bStay != FALSE);
+    dialog.m_login.password.assign(dialog.m_login.password.size(), u'\0');
+}
+
+// Start at login -----------------------------------------------------------------------
+
+BOOL CMainFrame::IsStartedAtLogin() const {
+    const CString path = AutostartPath();
+    return !path.empty() && ReadSmallFile(path).has_value();
+}
+
+void CMainFrame::SetStartAtLogin(BOOL bStart) {
+    const CString path = AutostartPath();
+    if (path.empty()) {
+        Warn("no folder for the start at login (neither XDG_CONFIG_HOME nor HOME is set)");
+        return;
+    }
+    std::string error;
+    const bool done =
+        bStart ? WriteFileReplacing(path, AutostartEntry(FromUtf8(TESSERA_APP_ID), AutostartExec()),
+                                    &error)
+               : RemoveFile(path, &error);
+    if (!done)
+        Warn((bStart ? "cannot write " : "cannot remove ") + PrintablePath(path) + ": " + error);
+    UpdateSystemMenu();
+}
+
+// The system menu ------------------------------------------------------------------------
+
+void CMainFrame::UpdateSystemMenu() {
+    CMenu* menu = GetSystemMenu(FALSE);
+    if (!menu)
+        return;
+    const CString signIn = m_bSignedIn ? Text("Sign &out") : Text("S&ign in\u2026\tCtrl+Shift+L");
+    if (menu->GetMenuState(IDM_SIGN_IN_OUT) == static_cast<UINT>(-1)) {
+        menu->InsertMenu(SC_CLOSE, MF_STRING, IDM_START_AT_LOGIN, Text("Start at &login").c_str());
+        menu->InsertMenu(SC_CLOSE, MF_STRING, IDM_SIGN_IN_OUT, signIn.c_str());
+    } else {
+        menu->ModifyMenu(IDM_SIGN_IN_OUT, MF_STRING, IDM_SIGN_IN_OUT, signIn.c_str());
+    }
+    menu->CheckMenuItem(IDM_START_AT_LOGIN, IsStartedAtLogin() ? MF_CHECKED : MF_UNCHECKED);
+}
+
+LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    // The start at login may have changed outside the client since the menu last showed.
+    if (message == WM_INITMENUPOPUP && HIWORD(lParam))
+        UpdateSystemMenu();
+    return CSkinFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+void CMainFrame::OnSysCommand(UINT nID, LPARAM lParam) {
+    switch (nID & SC_COMMAND_MASK) {
+        case IDM_SIGN_IN_OUT:
+            if (m_bSignedIn)
+                SignOut();
+            else
+                OnSignIn();
+            return;
+        case IDM_START_AT_LOGIN:
+            SetStartAtLogin(!IsStartedAtLogin());
+            return;
+        default:
+            CSkinFrameWnd::OnSysCommand(nID, lParam);
+    }
+}
+
+// The station ------------------------------------------------------------------------------
+
+void CMainFrame::OnShown() {
+    if (m_station.startFullScreen && !IsFullScreen())
+        PostMessage(WM_COMMAND, ID_VIEW_FULL_SCREEN, 0);
+}
+
+void CMainFrame::OnSize(UINT nType, int cx, int cy) {
+    CSkinFrameWnd::OnSize(nType, cx, cy);
+    if (nType == SIZE_RESTORED)
+        NoteRestoredRect();
+    UpdateScreenKeeper();
+}
+
+void CMainFrame::OnMove(int x, int y) {
+    CSkinFrameWnd::OnMove(x, y);
+    NoteRestoredRect();
+}
+
+void CMainFrame::NoteRestoredRect() {
+    if (!IsWindowVisible() || IsZoomed() || IsIconic() || IsFullScreen())
+        return;
+    CRect rc;
+    GetWindowRect(&rc);
+    if (!rc.IsRectEmpty())
+        m_rcLastRestored = rc;
+}
+
+void CMainFrame::OnDestroy() {
+    CScreenKeeper::Instance().SetHeld(FALSE, m_hWnd);
+    if (CTesseraApp* app = App(); app && !m_rcLastRestored.IsRectEmpty()) {
+        // The screen the rectangle is on: the one holding its centre, else none.
+        CString screen;
+        const CPoint centre((m_rcLastRestored.left + m_rcLastRestored.right) / 2,
+                            (m_rcLastRestored.top + m_rcLastRestored.bottom) / 2);
+        for (const MONITORDESC& monitor : EnumDisplayMonitors())
+            if (monitor.rcMonitor.PtInRect(centre))
+                screen = monitor.name;
+        app->WriteString(kRestoredRectSetting, FormatRestoredRect(m_rcLastRestored));
+        if (!screen.empty())
+            app->WriteString(kRestoredScreenSetting, screen);
+    }
+    CSkinFrameWnd::OnDestroy();
+}
+
+void CMainFrame::UpdateScreenKeeper() {
+    CScreenKeeper::Instance().SetHeld(m_bVideoPlaying && IsWindowVisible() && !IsIconic(), m_hWnd);
 }

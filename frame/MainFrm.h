@@ -2,7 +2,11 @@
 // commands (about page, application looks) and fixed title.
 #pragma once
 
+#include <optional>
+
 #include "frame/FullScreen.h"
+#include "frame/StartAddress.h"
+#include "frame/Station.h"
 #include "platform/DocView.h"
 #include "platform/VisualManager.h"
 #include "skin/SkinFrameWnd.h"
@@ -67,11 +71,48 @@ public:
     // the zoom is stored. False for other ids and while there is no browser.
     BOOL OnBrowserCommand(UINT id);
 
+    // Signs in with login: the portal's start address, as a login of the command line
+    // opens it. stay: keep the login in the keyring for the next starts (true), forget
+    // one kept there (false), or leave the keyring as it is (none).
+    void SignIn(const Credentials& login, std::optional<bool> stay);
+    // Signs out: the kept login goes, and the portal's cookies and storage; the start page
+    // shows.
+    void SignOut();
+    BOOL IsSignedIn() const { return m_bSignedIn; }
+    // The sign-in dialog; signs in with what it gets.
+    void OnSignIn();
+    // The start at login: the user's autostart entry, written or removed.
+    BOOL IsStartedAtLogin() const;
+    void SetStartAtLogin(BOOL bStart);
+    // The window is shown (maximized): the station's start fullscreen follows.
+    void OnShown();
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnSysCommand(UINT nID, LPARAM lParam) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    void OnMove(int x, int y) override;
+    void OnDestroy() override;
+
+    // The station's settings as read at start.
+    const StationSettings& Station() const { return m_station; }
+
 private:
+    // The system menu's items of the client: "Start at login" and "Sign in…" or "Sign
+    // out", above Close.
+    void UpdateSystemMenu();
+    // Holds the screen on while the main browser plays video in a shown, not minimized
+    // window.
+    void UpdateScreenKeeper();
+    // Keeps the window's rectangle while it is restored, for the next start.
+    void NoteRestoredRect();
     // Carries out a step of the fullscreen requests.
     void FullScreenStep(const FullScreenRequests::Step& step);
 
     CRect m_rcFirstRestore;     // where the first restore puts a window made to fit the screen
     double m_dStartZoom = 1.0;  // the main browser's zoom factor at start, from the settings
     FullScreenRequests m_fullScreen;
+    StationSettings m_station;
+    CRect m_rcLastRestored;  // the latest rectangle of the restored window
+    BOOL m_bSignedIn = FALSE;
+    BOOL m_bVideoPlaying = FALSE;
 };

@@ -16,6 +16,45 @@ BOOL CMenu::AppendMenu(UINT nFlags, UINT nIDNewItem, const char16_t* lpszNewItem
     return TRUE;
 }
 
+BOOL CMenu::InsertMenu(UINT nBefore, UINT nFlags, UINT nIDNewItem, const char16_t* lpszNewItem) {
+    for (auto it = m_items.begin(); it != m_items.end(); ++it) {
+        if ((it->flags & MF_SEPARATOR) || it->id != nBefore)
+            continue;
+        m_items.insert(it, Item{nFlags, (nFlags & MF_SEPARATOR) ? 0u : nIDNewItem,
+                                lpszNewItem ? CString(lpszNewItem) : CString()});
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CMenu::ModifyMenu(UINT nID, UINT nFlags, UINT nIDNewItem, const char16_t* lpszNewItem) {
+    for (Item& item : m_items) {
+        if ((item.flags & MF_SEPARATOR) || item.id != nID)
+            continue;
+        item = Item{nFlags, nIDNewItem, lpszNewItem ? CString(lpszNewItem) : CString()};
+        return TRUE;
+    }
+    return FALSE;
+}
+
+UINT CMenu::CheckMenuItem(UINT nIDCheckItem, UINT nCheck) {
+    for (Item& item : m_items) {
+        if ((item.flags & MF_SEPARATOR) || item.id != nIDCheckItem)
+            continue;
+        const UINT previous = item.flags & MF_CHECKED;
+        item.flags = (item.flags & ~MF_CHECKED) | (nCheck & MF_CHECKED);
+        return previous;
+    }
+    return static_cast<UINT>(-1);
+}
+
+CString CMenu::GetMenuString(UINT nID) const {
+    for (const Item& item : m_items)
+        if (!(item.flags & MF_SEPARATOR) && item.id == nID)
+            return item.text;
+    return CString();
+}
+
 UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable) {
     for (Item& item : m_items) {
         if ((item.flags & MF_SEPARATOR) || item.id != nIDEnableItem)
@@ -66,6 +105,10 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, const RECT* /*
         QAction* action = menu.addAction(ToQString(item.text));
         action->setData(item.id);
         action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
+        if (item.flags & MF_CHECKED) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
     }
     QAction* chosen = nullptr;
     {

@@ -15,6 +15,8 @@ constexpr UINT MF_ENABLED = 0x0000;
 constexpr UINT MF_BYCOMMAND = 0x0000;
 constexpr UINT MF_GRAYED = 0x0001;
 constexpr UINT MF_DISABLED = 0x0002;
+constexpr UINT MF_UNCHECKED = 0x0000;
+constexpr UINT MF_CHECKED = 0x0008;
 constexpr UINT MF_SEPARATOR = 0x0800;
 // HIWORD of WM_INITMENUPOPUP's lParam and WM_UNINITMENUPOPUP's lParam for the system menu.
 constexpr UINT MF_SYSMENU = 0x2000;
@@ -31,6 +33,16 @@ public:
     CMenu& operator=(const CMenu&) = delete;
 
     BOOL AppendMenu(UINT nFlags, UINT nIDNewItem = 0, const char16_t* lpszNewItem = nullptr);
+    // Inserts an item before the item with the command id nBefore (MF_BYCOMMAND); false
+    // when there is none.
+    BOOL InsertMenu(UINT nBefore, UINT nFlags, UINT nIDNewItem = 0,
+                    const char16_t* lpszNewItem = nullptr);
+    // Gives the item with the command id nID new flags, id and text; false for no such item.
+    BOOL ModifyMenu(UINT nID, UINT nFlags, UINT nIDNewItem, const char16_t* lpszNewItem);
+    // The previous check state (MF_CHECKED or MF_UNCHECKED), or -1 for no such item.
+    UINT CheckMenuItem(UINT nIDCheckItem, UINT nCheck);
+    // The item's text; empty for no such item.
+    CString GetMenuString(UINT nID) const;
     // The previous state (MF_ENABLED, MF_GRAYED or MF_DISABLED), or -1 for no such item.
     UINT EnableMenuItem(UINT nIDEnableItem, UINT nEnable);
     int GetMenuItemCount() const { return static_cast<int>(m_items.size()); }

@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <cmath>
 
+#include "platform/QtString.h"
+
 namespace {
 
 CRect RectOf(const QRect& r) {
@@ -32,4 +34,17 @@ BOOL GetMonitorInfo(HMONITOR hMonitor, MONITORINFO* lpmi) {
 UINT GetDpiForWindow(HWND hwnd) {
     const qreal ratio = hwnd ? hwnd->devicePixelRatioF() : qApp->devicePixelRatio();
     return static_cast<UINT>(std::lround(USER_DEFAULT_SCREEN_DPI * ratio));
+}
+
+std::vector<MONITORDESC> EnumDisplayMonitors() {
+    std::vector<MONITORDESC> monitors;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    for (QScreen* screen : QGuiApplication::screens())
+        monitors.push_back({ToU16String(screen->name()), RectOf(screen->geometry()),
+                            RectOf(screen->availableGeometry()), screen == primary});
+    return monitors;
+}
+
+CString GetMonitorName(HMONITOR hMonitor) {
+    return hMonitor ? ToU16String(hMonitor->name()) : CString();
 }

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QSaveFile>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -115,4 +117,58 @@ void SetCurrentProcessExplicitAppUserModelID(const CString& appId) {
     // Kept by the toolkit before its application object exists; Wayland's app id and the
     // X11 desktop-file hint of each window come from it.
     QGuiApplication::setDesktopFileName(ToQString(appId));
+}
+
+CString GetUserConfigFolder() {
+    const char* configHome = std::getenv("XDG_CONFIG_HOME");
+    if (configHome && configHome[0] == '/')
+        return FromNativeBytes(configHome);
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/')
+        return FromNativeBytes((fs::path(home) / ".config").string());
+    return CString();
+}
+
+std::optional<std::string> ReadSmallFile(const CString& path, size_t maxBytes) {
+    const std::string bytes = ToNativeBytes(path);
+    struct stat st;
+    if (::stat(bytes.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<size_t>(st.st_size) > maxBytes)
+        return std::nullopt;
+    QFile file(QFile::decodeName(QByteArray::fromStdString(bytes)));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray data = file.read(static_cast<qint64>(maxBytes) + 1);
+    if (static_cast<size_t>(data.size()) > maxBytes)
+        return std::nullopt;
+    return data.toStdString();
+}
+
+BOOL WriteFileReplacing(const CString& path, const std::string& bytes, std::string* error) {
+    const fs::path target = NativePath(path);
+    if (!CreateDirectoryPath(FromNativeBytes(target.parent_path().string()), error))
+        return FALSE;
+    QSaveFile file(QFile::decodeName(QByteArray::fromStdString(target.string())));
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
+            static_cast<qint64>(bytes.size()) ||
+        !file.commit()) {
+        if (error)
+            *error = file.errorString().toStdString();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL RemoveFile(const CString& path, std::string* error) {
+    const std::string bytes = ToNativeBytes(path);
+    struct stat st;
+    if (::lstat(bytes.c_str(), &st) != 0)
+        return TRUE;
+    if (S_ISDIR(st.st_mode) || ::unlink(bytes.c_str()) != 0) {
+        if (error)
+            *error = S_ISDIR(st.st_mode) ? "it is a folder" : std::strerror(errno);
+        return FALSE;
+    }
+    return TRUE;
 }

@@ -2,6 +2,7 @@
 // current directory, and the application's identity on the desktop.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/Types.h"
@@ -24,3 +25,16 @@ BOOL SetCurrentDirectory(const CString& path, std::string* error);
 // Names the application to the desktop (its desktop entry's id), so that docks and
 // compositors match the windows made after this call to the entry.
 void SetCurrentProcessExplicitAppUserModelID(const CString& appId);
+
+// The user's folder for settings: $XDG_CONFIG_HOME when it names an absolute path, else
+// $HOME/.config; empty when neither is known.
+CString GetUserConfigFolder();
+
+// A small file's bytes (up to maxBytes); none for a missing file, anything that is not a
+// regular file, or a larger one.
+std::optional<std::string> ReadSmallFile(const CString& path, size_t maxBytes = 65536);
+// Writes bytes to path in one step (a reader sees the old file or the new one), making
+// the folders above it where missing. On failure error says why.
+BOOL WriteFileReplacing(const CString& path, const std::string& bytes, std::string* error);
+// Removes the file at path (never a folder); true when nothing is there afterwards.
+BOOL RemoveFile(const CString& path, std::string* error);

@@ -190,6 +190,37 @@ BOOL CWinApp::WriteProfileInt(const char16_t* section, const char16_t* entry, in
     return settings->status() == QSettings::NoError ? TRUE : FALSE;
 }
 
+std::optional<CString> CWinApp::GetProfileValue(const char16_t* section, const char16_t* entry) {
+    std::unique_ptr<QSettings> settings = OpenSettings(*this);
+    if (!settings)
+        return std::nullopt;
+    const QVariant value = settings->value(ToQString(section) + QLatin1Char('/') + ToQString(entry));
+    if (!value.isValid())
+        return std::nullopt;
+    // A list (a value with commas in it) comes back joined as it was written.
+    if (value.typeId() == QMetaType::QStringList)
+        return ToU16String(value.toStringList().join(QLatin1Char(',')));
+    return ToU16String(value.toString());
+}
+
+BOOL CWinApp::WriteProfileString(const char16_t* section, const char16_t* entry,
+                                 const CString& value) {
+    std::unique_ptr<QSettings> settings = OpenSettings(*this);
+    if (!settings)
+        return FALSE;
+    settings->setValue(ToQString(section) + QLatin1Char('/') + ToQString(entry), ToQString(value));
+    settings->sync();
+    return settings->status() == QSettings::NoError ? TRUE : FALSE;
+}
+
+std::optional<CString> CWinAppEx::GetValue(const char16_t* entry) {
+    return GetProfileValue(u"Workspace", entry);
+}
+
+BOOL CWinAppEx::WriteString(const char16_t* entry, const CString& value) {
+    return WriteProfileString(u"Workspace", entry, value);
+}
+
 int CWinAppEx::GetInt(const char16_t* entry, int nDefault) {
     return static_cast<int>(GetProfileInt(u"Workspace", entry, nDefault));
 }

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
     void LoadStdProfileSettings(UINT nMaxMRU = 4);
     UINT GetProfileInt(const char16_t* section, const char16_t* entry, int nDefault);
     BOOL WriteProfileInt(const char16_t* section, const char16_t* entry, int nValue);
+    // A value as the store holds it, as text; none when it holds none.
+    std::optional<CString> GetProfileValue(const char16_t* section, const char16_t* entry);
+    BOOL WriteProfileString(const char16_t* section, const char16_t* entry, const CString& value);
 
     // Document handling: the application owns its templates.
     void AddDocTemplate(std::unique_ptr<CDocTemplate> pTemplate);
@@ -92,6 +96,8 @@ public:
     // Values under the application's workspace section of the settings store.
     int GetInt(const char16_t* entry, int nDefault = 0);
     BOOL WriteInt(const char16_t* entry, int nValue);
+    std::optional<CString> GetValue(const char16_t* entry);
+    BOOL WriteString(const char16_t* entry, const CString& value);
 
     BOOL InitContextMenuManager() { return TRUE; }
     BOOL InitKeyboardManager() { return TRUE; }

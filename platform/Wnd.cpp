@@ -166,6 +166,12 @@ void WndWidget::resizeEvent(QResizeEvent* event) {
         m_owner->SendMessage(WM_SIZE, SizeTypeOf(this), MakePointParam(width(), height()));
 }
 
+void WndWidget::moveEvent(QMoveEvent* event) {
+    QWidget::moveEvent(event);
+    if (m_owner)
+        m_owner->SendMessage(WM_MOVE, 0, MakePointParam(x(), y()));
+}
+
 void WndWidget::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
     if (m_owner)
@@ -337,6 +343,9 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
             break;
         case WM_SIZE:
             OnSize(static_cast<UINT>(wParam), LOWORD(lParam), HIWORD(lParam));
+            break;
+        case WM_MOVE:
+            OnMove(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
             break;
         case WM_PAINT:
             OnPaint();

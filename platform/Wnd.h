@@ -57,6 +57,11 @@ public:
     virtual void OnNcDestroy();
     virtual void OnClose();
     virtual void OnSize(UINT nType, int cx, int cy);
+    // The window moved: x, y is its new top-left corner (a top-level window's on the screen).
+    virtual void OnMove(int x, int y) {
+        (void)x;
+        (void)y;
+    }
     virtual void OnPaint();
     virtual void OnNcPaint();
     virtual void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);

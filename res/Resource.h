@@ -29,6 +29,16 @@ constexpr UINT ID_VIEW_LEAVE_FULL_SCREEN = 32811;
 constexpr UINT ID_PAGE_FULL_SCREEN_ON = 32812;
 constexpr UINT ID_PAGE_FULL_SCREEN_OFF = 32813;
 
+// Signing in: the sign-in dialog (Ctrl+Shift+L, the local start page's tessera:sign-in
+// address) and the system menu's items (multiples of 16, below the platform's own).
+constexpr UINT ID_SIGN_IN = 32820;
+constexpr UINT IDM_SIGN_IN_OUT = 0x0110;
+constexpr UINT IDM_START_AT_LOGIN = 0x0120;
+// The browser client reports that the main browser's page started or stopped playing
+// video.
+constexpr UINT ID_VIDEO_PLAYING_ON = 32825;
+constexpr UINT ID_VIDEO_PLAYING_OFF = 32826;
+
 // The application's string table.
 const std::map<UINT, CString>& ResourceStrings();
 // Registers the string table and the icon with the platform.

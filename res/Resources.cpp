@@ -40,6 +40,7 @@ void RegisterResources() {
     AfxRegisterAccelerator(IDR_MAINFRAME, "Alt+Right", ID_GO_FORWARD);
     AfxRegisterAccelerator(IDR_MAINFRAME, "F11", ID_VIEW_FULL_SCREEN);
     AfxRegisterWindowKey(IDR_MAINFRAME, "Esc", ID_VIEW_LEAVE_FULL_SCREEN);
+    AfxRegisterAccelerator(IDR_MAINFRAME, "Ctrl+Shift+L", ID_SIGN_IN);
 
     DialogTemplate about;
     about.caption = u"About ORVANE";

@@ -57,3 +57,8 @@ void CefShutdown();
 // Asks the runtime's own message loop to end. Over Qt WebEngine the runtime has no loop
 // of its own (the application's loop is the only one), so the call does nothing.
 void CefQuitMessageLoop();
+
+// Deletes every cookie of the runtime's profile and what pages of origin
+// (scheme://host[:port]) keep in it (local and session storage, databases, caches, service
+// workers); the HTTP cache goes too. Runs on its own once started; call on the UI thread.
+void CefClearBrowsingData(const CefString& origin);

@@ -142,10 +142,19 @@ public:
     // screen with it is the client's. It leaves by the page's exitFullscreen(), by Esc, or
     // by CefBrowserHost::ExitFullscreen.
     virtual void OnFullscreenModeChange(CefRefPtr<CefBrowser> /*browser*/, bool /*fullscreen*/) {}
+    // A video of the page (in any of its frames) started playing where none played, or
+    // the last one stopped (paused, ended, gone with its document or its renderer).
+    virtual void OnVideoPlayingChange(CefRefPtr<CefBrowser> /*browser*/, bool /*playing*/) {}
 };
 
 class CefRequestHandler : public virtual CefBase {
 public:
+    // A frame of the browser is about to go to url (a link, a form, a script, a
+    // redirect). True cancels the navigation; the page stays as it is.
+    virtual bool OnBeforeBrowse(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
+                                const CefString& /*url*/, bool /*userGesture*/) {
+        return false;
+    }
     // The browser's renderer process ended while the browser lives: its page is gone (the
     // view shows nothing) until the next load. exitCode is the process's exit status, or
     // the signal that ended it.

@@ -147,8 +147,33 @@ void Page::OnFindTextFinished(const QWebEngineFindTextResult& result) {
 }
 
 void Page::OnRenderProcessTerminated(RenderProcessTerminationStatus status, int exitCode) {
+    // Its documents went with the renderer, their videos too.
+    if (m_video.Reset())
+        ReportVideoPlaying();
     if (CefRefPtr<CefRequestHandler> handler = Handler(&CefClient::GetRequestHandler))
         handler->OnRenderProcessTerminated(m_browser, TerminationStatusOf(status), exitCode);
+}
+
+void Page::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
+                                    const QString&) {
+    if (std::optional<MediaReport> report = ParseMediaReport(message))
+        if (m_video.Report(*report))
+            ReportVideoPlaying();
+}
+
+void Page::ReportVideoPlaying() {
+    if (CefRefPtr<CefDisplayHandler> handler = Handler(&CefClient::GetDisplayHandler))
+        handler->OnVideoPlayingChange(m_browser, m_video.IsPlaying());
+}
+
+bool Page::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    if (CefRefPtr<CefRequestHandler> handler = Handler(&CefClient::GetRequestHandler)) {
+        const bool gesture = type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted;
+        if (handler->OnBeforeBrowse(m_browser, isMainFrame ? m_browser->GetMainFrame() : nullptr,
+                                    ToU16String(url.toString()), gesture))
+            return false;
+    }
+    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }
 
 void Page::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {

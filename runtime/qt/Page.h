@@ -8,6 +8,7 @@
 #include "runtime/PageDialogPolicy.h"
 #include "runtime/qt/Browser.h"
 #include "runtime/qt/JsDialogs.h"
+#include "runtime/qt/MediaPlaying.h"
 
 class QWebEngineFindTextResult;
 class QWebEngineLoadingInfo;
@@ -34,8 +35,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Console messages stay in the page: they may carry addresses and what users typed.
-    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
-                                  const QString&) override {}
+    // Those of the runtime's own media reports are taken in.
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
+                                  const QString&) override;
+    // Every navigation of a frame goes past the client's request handler first.
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     // The page's own dialogs (JsDialogs.cpp).
     void javaScriptAlert(const QUrl& origin, const QString& message) override;
     bool javaScriptConfirm(const QUrl& origin, const QString& message) override;
@@ -62,6 +66,8 @@ private:
 
     BrowserImpl* m_browser;  // outlives the page
     bool m_fullScreen = false;
+    MediaPlaying m_video;  // the documents that play video
+    void ReportVideoPlaying();
     PageDialogPolicy m_dialogPolicy;  // of the document shown
 };
 

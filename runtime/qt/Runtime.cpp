@@ -24,6 +24,7 @@
 #include "runtime/cef_task.h"
 #include "runtime/qt/Browser.h"
 #include "runtime/qt/Downloads.h"
+#include "runtime/qt/MediaPlaying.h"
 #include "runtime/qt/Notifications.h"
 #include "runtime/qt/PageBridge.h"
 #include "runtime/qt/Rendering.h"
@@ -159,6 +160,7 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
     PresentNotifications(state.profile);
     state.app = application;
     InstallPageBridge(state.profile, application);
+    InstallMediaReports(state.profile);
     state.initialized = true;
     if (application) {
         if (auto handler = application->GetBrowserProcessHandler())

@@ -111,3 +111,7 @@ bool CefBrowserHost::CreateBrowser(const CefWindowInfo& windowInfo, CefRefPtr<Ce
     fake::State().createBrowserRequests.push_back({windowInfo, client, url.ToString(), settings});
     return true;
 }
+
+void CefClearBrowsingData(const CefString& origin) {
+    fake::State().clearedBrowsingData.push_back(origin.ToString());
+}

@@ -26,6 +26,7 @@ struct Runtime {
     CefRefPtr<CefApp> app;
     int shutdownCalls = 0;
     int quitMessageLoopCalls = 0;
+    std::vector<std::string> clearedBrowsingData;  // the origins, in order
     std::vector<CefRefPtr<CefTask>> pendingTasks;
     struct DelayedTask {
         CefRefPtr<CefTask> task;
