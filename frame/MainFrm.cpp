@@ -11,14 +11,14 @@
 #include "frame/SignIn.h"
 #include "frame/StartAddress.h"
 #include "platform/FindBar.h"
+#include "platform/Internet.h"
+#include "platform/InternetAsync.h"
 #include "platform/Keyring.h"
 #include "platform/Menu.h"
+#include "platform/Monitor.h"
 #include "platform/QtString.h"
 #include "platform/ScreenKeeper.h"
 #include "platform/Shell.h"
-#include "platform/Internet.h"
-#include "platform/InternetAsync.h"
-#include "platform/Monitor.h"
 #include "platform/System.h"
 #include "res/Resource.h"
 
@@ -60,8 +60,8 @@ CString AutostartPath() {
 // The Exec line of the installed desktop entry (beside the executable's share folder);
 // where there is none (a build tree), the executable itself.
 CString AutostartExec() {
-    const CString entry = GetModuleDirectory() + u"../share/applications/" +
-                          FromUtf8(TESSERA_APP_ID) + u".desktop";
+    const CString entry =
+        GetModuleDirectory() + u"../share/applications/" + FromUtf8(TESSERA_APP_ID) + u".desktop";
     if (std::optional<std::string> text = ReadSmallFile(entry))
         if (std::optional<CString> exec = DesktopEntryExec(*text))
             return *exec;
@@ -175,8 +175,8 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
             const int restore = ChooseRestoreScreen(screens, m_station.restoredScreen, start);
             const CRect work = screens[static_cast<size_t>(restore)].rcWork;
             SkinTrackSizes(&mmi, work, USER_DEFAULT_SCREEN_DPI);
-            m_rcFirstRestore = ClampRestoredRect(
-                *m_station.restoredRect, work, SIZE{mmi.ptMinTrackSize.x, mmi.ptMinTrackSize.y});
+            m_rcFirstRestore = ClampRestoredRect(*m_station.restoredRect, work,
+                                                 SIZE{mmi.ptMinTrackSize.x, mmi.ptMinTrackSize.y});
         }
     }
     m_rcLastRestored = m_rcFirstRestore;
@@ -224,8 +224,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         CKeyring* keyring = AfxGetKeyring();
         if (keyring && keyring->UnavailableReason().empty())
             kept = LoadKeptLogin(*keyring, PortalOrigin(deployment));
-        const CString onlineAddress =
-            kept ? PortalStartAddress(deployment, *kept) : LocalStartAddress(GetCurrentDirectory(), TRUE);
+        const CString onlineAddress = kept ? PortalStartAddress(deployment, *kept)
+                                           : LocalStartAddress(GetCurrentDirectory(), TRUE);
         m_bSignedIn = kept ? TRUE : FALSE;
         const BOOL online = CheckInternetConnection();
         startAddress = online ? onlineAddress : LocalStartAddress(GetCurrentDirectory(), FALSE);
@@ -379,8 +379,7 @@ void CMainFrame::SignOut() {
     UpdateSystemMenu();
     // The portal's page goes first, then what it kept.
     if (CefRefPtr<CefBrowser> browser = MainBrowser())
-        browser->GetMainFrame()->LoadURL(
-            CefString(LocalStartAddress(GetCurrentDirectory(), TRUE)));
+        browser->GetMainFrame()->LoadURL(CefString(LocalStartAddress(GetCurrentDirectory(), TRUE)));
     CefClearBrowsingData(CefString(origin));
 }
 
@@ -389,9 +388,9 @@ void CMainFrame::OnSignIn() {
     CKeyring* keyring = AfxGetKeyring();
     CString unavailable = keyring ? keyring->UnavailableReason() : Text("no keyring");
     if (!unavailable.empty())
-        unavailable = ToU16String(
-            QCoreApplication::translate("MainFrame", "The login cannot be kept: %1")
-                .arg(ToQString(unavailable)));
+        unavailable =
+            ToU16String(QCoreApplication::translate("MainFrame", "The login cannot be kept: %1")
+                            .arg(ToQString(unavailable)));
     CSignInDlg dialog(unavailable, this);
     if (dialog.DoModal() != IDOK)
         return;

@@ -50,11 +50,16 @@ void CSignInDlg::RegisterTemplate() {
     dialog.cx = 230;
     dialog.cy = 84;
     dialog.items = {
-        {DialogItem::Static, 1, {7, 9, 7 + 58, 9 + 8}, Text("User:")},
+        {DialogItem::Static, IDC_SIGN_IN_USER_LABEL, {7, 9, 7 + 58, 9 + 8}, Text("User:")},
         {DialogItem::Edit, IDC_SIGN_IN_USER, {68, 7, 68 + 155, 7 + 12}, u""},
-        {DialogItem::Static, 2, {7, 25, 7 + 58, 25 + 8}, Text("Password:")},
+        {DialogItem::Static,
+         IDC_SIGN_IN_PASSWORD_LABEL,
+         {7, 25, 7 + 58, 25 + 8},
+         Text("Password:")},
         {DialogItem::Edit, IDC_SIGN_IN_PASSWORD, {68, 23, 68 + 155, 23 + 12}, u"", 0, ES_PASSWORD},
-        {DialogItem::CheckBox, IDC_SIGN_IN_STAY, {68, 41, 68 + 155, 41 + 10},
+        {DialogItem::CheckBox,
+         IDC_SIGN_IN_STAY,
+         {68, 41, 68 + 155, 41 + 10},
          Text("Stay signed in on this computer")},
         {DialogItem::DefPushButton, IDOK, {119, 63, 119 + 50, 63 + 14}, Text("Sign in")},
         {DialogItem::PushButton, IDCANCEL, {173, 63, 173 + 50, 63 + 14}, Text("Cancel")},

@@ -15,6 +15,8 @@ constexpr UINT IDD_SIGN_IN = 101;
 constexpr UINT IDC_SIGN_IN_USER = 1001;
 constexpr UINT IDC_SIGN_IN_PASSWORD = 1002;
 constexpr UINT IDC_SIGN_IN_STAY = 1003;
+constexpr UINT IDC_SIGN_IN_USER_LABEL = 1004;
+constexpr UINT IDC_SIGN_IN_PASSWORD_LABEL = 1005;
 
 // The dialog's rule: a login needs a user; the password is the portal's to judge.
 bool CanSignIn(const Credentials& login);

@@ -28,8 +28,8 @@ std::optional<CRect> ParseRect(const std::string& text) {
     size_t start = 0;
     while (parts.size() <= 4) {
         const size_t comma = text.find(',', start);
-        std::string part = text.substr(start, comma == std::string::npos ? std::string::npos
-                                                                          : comma - start);
+        std::string part =
+            text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         part.erase(0, part.find_first_not_of(' '));
         part.erase(part.find_last_not_of(' ') + 1);
         std::optional<int> value = ParseInt(part);

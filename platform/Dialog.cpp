@@ -1,11 +1,11 @@
 #include "platform/Dialog.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QFontMetrics>
-#include <QCheckBox>
 #include <QIcon>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <map>
 

@@ -29,8 +29,9 @@ public:
     explicit FolderHandle(const std::string& bytes)
         : m_fd(::open(bytes.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) {}
     FolderHandle(int parent, const char* name)
-        : m_fd(parent < 0 ? -1
-                          : ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) {}
+        : m_fd(parent < 0
+                   ? -1
+                   : ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) {}
     ~FolderHandle() {
         if (m_fd >= 0)
             ::close(m_fd);

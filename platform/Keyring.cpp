@@ -21,7 +21,14 @@ const SecretSchema* Schema() {
         "tessera.Secret",
         SECRET_SCHEMA_NONE,
         {{"key", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+        0,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr,
+        nullptr};
     return &schema;
 }
 
@@ -53,8 +60,8 @@ bool BusOffers(GDBusConnection* bus, const char* method, bool wantList) {
     GError* error = nullptr;
     GVariant* reply = g_dbus_connection_call_sync(
         bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
-        wantList ? nullptr : g_variant_new("(s)", kBusName), nullptr, G_DBUS_CALL_FLAGS_NONE,
-        2000, nullptr, &error);
+        wantList ? nullptr : g_variant_new("(s)", kBusName), nullptr, G_DBUS_CALL_FLAGS_NONE, 2000,
+        nullptr, &error);
     if (!reply) {
         g_clear_error(&error);
         return false;
@@ -96,9 +103,9 @@ public:
         return RunBounded<bool>(
                    [k, l, secret] {
                        GError* error = nullptr;
-                       gboolean ok = secret_password_store_sync(
-                           Schema(), SECRET_COLLECTION_DEFAULT, l.c_str(), secret.c_str(),
-                           nullptr, &error, "key", k.c_str(), nullptr);
+                       gboolean ok = secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT,
+                                                                l.c_str(), secret.c_str(), nullptr,
+                                                                &error, "key", k.c_str(), nullptr);
                        g_clear_error(&error);
                        return ok != FALSE;
                    },
@@ -111,8 +118,8 @@ public:
         return RunBounded<std::optional<std::string>>(
                    [k]() -> std::optional<std::string> {
                        GError* error = nullptr;
-                       gchar* found = secret_password_lookup_sync(Schema(), nullptr, &error,
-                                                                  "key", k.c_str(), nullptr);
+                       gchar* found = secret_password_lookup_sync(Schema(), nullptr, &error, "key",
+                                                                  k.c_str(), nullptr);
                        g_clear_error(&error);
                        if (!found)
                            return std::nullopt;

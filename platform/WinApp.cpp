@@ -194,7 +194,8 @@ std::optional<CString> CWinApp::GetProfileValue(const char16_t* section, const c
     std::unique_ptr<QSettings> settings = OpenSettings(*this);
     if (!settings)
         return std::nullopt;
-    const QVariant value = settings->value(ToQString(section) + QLatin1Char('/') + ToQString(entry));
+    const QVariant value =
+        settings->value(ToQString(section) + QLatin1Char('/') + ToQString(entry));
     if (!value.isValid())
         return std::nullopt;
     // A list (a value with commas in it) comes back joined as it was written.

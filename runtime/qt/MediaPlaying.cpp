@@ -52,7 +52,8 @@ QString ReportScript() {
   }, true);
 })();)")
         // The mark holds letters, digits, '-', a blank and U+0001 alone.
-        .arg(QLatin1Char('\'') + QString(ReportMark()).replace(QChar(1), QStringLiteral("\\u0001")) +
+        .arg(QLatin1Char('\'') +
+             QString(ReportMark()).replace(QChar(1), QStringLiteral("\\u0001")) +
              QLatin1Char('\''));
 }
 

@@ -168,7 +168,8 @@ void Page::ReportVideoPlaying() {
 
 bool Page::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
     if (CefRefPtr<CefRequestHandler> handler = Handler(&CefClient::GetRequestHandler)) {
-        const bool gesture = type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted;
+        const bool gesture =
+            type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted;
         if (handler->OnBeforeBrowse(m_browser, isMainFrame ? m_browser->GetMainFrame() : nullptr,
                                     ToU16String(url.toString()), gesture))
             return false;

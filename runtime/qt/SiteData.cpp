@@ -63,9 +63,8 @@ void CefClearBrowsingData(const CefString& origin) {
         if (title == QLatin1String("cleared"))
             finish();
     });
-    QObject::connect(page, &QWebEnginePage::loadFinished, page, [page](bool) {
-        page->runJavaScript(QString::fromUtf8(kClearScript));
-    });
+    QObject::connect(page, &QWebEnginePage::loadFinished, page,
+                     [page](bool) { page->runJavaScript(QString::fromUtf8(kClearScript)); });
     QTimer::singleShot(kClearTimeoutMs, page, finish);
     page->setHtml(QStringLiteral("<!DOCTYPE html><title></title>"), base);
 }
