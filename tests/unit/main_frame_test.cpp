@@ -27,7 +27,13 @@
 #include "platform/System.h"
 #include "platform/VisualManager.h"
 #include "res/Resource.h"
+#include "frame/SignIn.h"
+#include "platform/Keyring.h"
+#include "platform/Menu.h"
+#include "platform/QtString.h"
+#include "platform/ScreenKeeper.h"
 #include "tests/fake/FakeBrowser.h"
+#include "tests/fake/FakeKeyring.h"
 #include "tests/fake/FakeRuntime.h"
 #include "tests/support/ThreadedHttpStub.h"
 #include "tests/support/WaitFor.h"
@@ -55,6 +61,9 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         QDir::setCurrent(m_dir.path());
         setenv("TESSERA_PROBE_URL", m_probe.Url("/").c_str(), 1);
+        auto keyring = std::make_unique<fake::Keyring>();
+        m_keyring = keyring.get();
+        AfxSetKeyringForTesting(std::move(keyring));
     }
     void TearDown() override {
         if (m_app && m_app->m_pMainWnd)
@@ -63,6 +72,9 @@ protected:
         g_browserClient = nullptr;
         QDir::setCurrent(m_previousDir);
         unsetenv("TESSERA_PROBE_URL");
+        if (!m_savedConfig.isNull())
+            qputenv("XDG_CONFIG_HOME", m_savedConfig);
+        AfxSetKeyringForTesting(nullptr);
     }
 
     // Starts the application as the browser process, with this command line.
@@ -108,6 +120,9 @@ protected:
     QString m_previousDir;
     ThreadedHttpStub m_probe{200};
     QPointer<QWidget> m_browserWidget;
+    fake::Keyring* m_keyring = nullptr;  // the process's keyring while the test runs
+    QTemporaryDir m_config;              // XDG_CONFIG_HOME, where a test moves it
+    QByteArray m_savedConfig;
 };
 
 TEST_F(MainFrameTest, TemplateMakesDocumentFrameAndViewAndRequestsTheBrowser) {
@@ -589,4 +604,219 @@ TEST_F(MainFrameTest, PageFullScreenCoversTheScreenAndF11GivesTheWindowBack) {
     EXPECT_FALSE(frame->m_hWnd->mask().isEmpty());
     EXPECT_EQ(frame->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(600, 19)), HTCAPTION);
     EXPECT_FALSE(escapeEnabled());
+}
+
+// Signing in ----------------------------------------------------------------------------
+
+namespace {
+
+const char kOrigin[] = "https://" TESSERA_PORTAL_HOST;
+
+// The system menu's items from Maximize on: their ids and texts.
+std::vector<std::pair<UINT, std::string>> MenuTail(CMainFrame* frame) {
+    CMenu* menu = frame->GetSystemMenu(FALSE);
+    std::vector<std::pair<UINT, std::string>> items;
+    bool from = false;
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+        const UINT id = menu->GetMenuItemID(i);
+        from = from || id == SC_MAXIMIZE;
+        if (from && id != SC_MAXIMIZE)
+            items.push_back({id, ToUtf8(menu->GetMenuString(id))});
+    }
+    return items;
+}
+
+std::string Query(const std::string& url) {
+    return QUrl(QString::fromStdString(url)).query(QUrl::FullyEncoded).toStdString();
+}
+
+}  // namespace
+
+TEST_F(MainFrameTest, AKeptLoginStartsThePortalAndSignOutForgetsIt) {
+    ASSERT_TRUE(KeepLogin(*m_keyring, FromUtf8(kOrigin), {u"alice", u"s3cr&t"}));
+    CMainFrame* frame = Start();
+    ASSERT_EQ(fake::State().createBrowserRequests.size(), 1u);
+    EXPECT_EQ(Query(fake::State().createBrowserRequests[0].url), "user=alice&pw=s3cr%26t");
+    EXPECT_TRUE(frame->IsSignedIn());
+    // "Start at login" and "Sign out" stand above Close.
+    const std::vector<std::pair<UINT, std::string>> signedIn = {
+        {0, ""}, {IDM_START_AT_LOGIN, "Start at &login"}, {IDM_SIGN_IN_OUT, "Sign &out"},
+        {SC_CLOSE, "&Close\tAlt+F4"}};
+    EXPECT_EQ(MenuTail(frame), signedIn);
+
+    CefRefPtr<fake::FakeBrowser> browser = DeliverMainBrowser(frame);
+    frame->SendMessage(WM_SYSCOMMAND, IDM_SIGN_IN_OUT, 0);
+    EXPECT_FALSE(frame->IsSignedIn());
+    EXPECT_TRUE(m_keyring->secrets.empty());
+    EXPECT_EQ(fake::State().clearedBrowsingData, std::vector<std::string>{kOrigin});
+    ASSERT_FALSE(browser->frame->loadedUrls.empty());
+    EXPECT_EQ(browser->frame->loadedUrls.back(),
+              Utf8(LocalStartAddress(GetCurrentDirectory(), TRUE)));
+    EXPECT_EQ(MenuTail(frame)[2].second, "S&ign in\u2026\tCtrl+Shift+L");
+
+    // The next start shows the start page.
+    m_app->m_pMainWnd->DestroyWindow();
+    fake::State().Reset();
+    g_browserClient = nullptr;
+    Start();
+    ASSERT_EQ(fake::State().createBrowserRequests.size(), 1u);
+    EXPECT_EQ(fake::State().createBrowserRequests[0].url,
+              Utf8(LocalStartAddress(GetCurrentDirectory(), TRUE)));
+}
+
+TEST_F(MainFrameTest, SigningInKeepsOrForgetsTheLoginAsAsked) {
+    CMainFrame* frame = Start();
+    EXPECT_FALSE(frame->IsSignedIn());
+    CefRefPtr<fake::FakeBrowser> browser = DeliverMainBrowser(frame);
+    const struct {
+        Credentials login;
+        std::optional<bool> stay;
+        bool kept;  // afterwards
+    } steps[] = {
+        {{u"alice", u"one"}, true, true},
+        {{u"bob", u"two"}, std::nullopt, true},  // a second start's: the keyring as it was
+        {{u"carol", u"three"}, false, false},
+    };
+    for (const auto& step : steps) {
+        frame->SignIn(step.login, step.stay);
+        EXPECT_TRUE(frame->IsSignedIn());
+        ASSERT_FALSE(browser->frame->loadedUrls.empty());
+        QUrl loaded(QString::fromStdString(browser->frame->loadedUrls.back()));
+        EXPECT_EQ(loaded.query(QUrl::FullyDecoded),
+                  "user=" + ToQString(step.login.user) + "&pw=" + ToQString(step.login.password));
+        std::optional<Credentials> kept = LoadKeptLogin(*m_keyring, FromUtf8(kOrigin));
+        EXPECT_EQ(kept.has_value(), step.kept);
+        if (kept) {
+            EXPECT_EQ(kept->user, u"alice");
+        }
+    }
+    // Nothing of the login went to the settings store.
+    EXPECT_EQ(Settings().find("three"), std::string::npos) << Settings();
+}
+
+TEST_F(MainFrameTest, WithoutAKeyringServiceNothingIsAskedOfIt) {
+    m_keyring->reason = u"no keyring service";
+    CMainFrame* frame = Start();
+    DeliverMainBrowser(frame);
+    frame->SignIn({u"alice", u"x"}, false);
+    frame->SignOut();
+    EXPECT_EQ(m_keyring->calls, std::vector<std::string>{});
+    EXPECT_EQ(fake::State().clearedBrowsingData.size(), 1u);  // sign out clears all the same
+}
+
+TEST_F(MainFrameTest, ASecondStartsLoginSignsInAndAnythingElseOnlyRaises) {
+    CMainFrame* frame = Start();
+    CefRefPtr<fake::FakeBrowser> browser = DeliverMainBrowser(frame);
+    struct Access : CTesseraApp {
+        using CTesseraApp::OnActivationRequest;
+    };
+    auto request = [this](const std::string& payload) {
+        (static_cast<Access*>(static_cast<CTesseraApp*>(m_app.get())))->OnActivationRequest(payload);
+    };
+    request("");
+    request("login:garbage");
+    EXPECT_TRUE(browser->frame->loadedUrls.empty());
+    EXPECT_FALSE(frame->IsSignedIn());
+    request(LoginHandOver({u"alice", u"s3cr&t"}));
+    ASSERT_EQ(browser->frame->loadedUrls.size(), 1u);
+    EXPECT_EQ(Query(browser->frame->loadedUrls[0]), "user=alice&pw=s3cr%26t");
+    EXPECT_TRUE(frame->IsSignedIn());
+    EXPECT_TRUE(m_keyring->secrets.empty());
+}
+
+TEST_F(MainFrameTest, TheScreenStaysOnWhileVideoPlaysInAShownWindow) {
+    CMainFrame* frame = Start();
+    DeliverMainBrowser(frame);
+    CScreenKeeper& keeper = CScreenKeeper::Instance();
+    EXPECT_FALSE(keeper.IsHeld());
+    frame->SendMessage(WM_COMMAND, ID_VIDEO_PLAYING_ON, 0);
+    EXPECT_TRUE(keeper.IsHeld());
+    frame->ShowWindow(SW_MINIMIZE);
+    EXPECT_TRUE(WaitFor([&] { return !keeper.IsHeld(); })) << "held while minimized";
+    frame->ShowWindow(SW_RESTORE);
+    EXPECT_TRUE(WaitFor([&] { return keeper.IsHeld(); })) << "not held again once shown";
+    frame->SendMessage(WM_COMMAND, ID_VIDEO_PLAYING_OFF, 0);
+    EXPECT_FALSE(keeper.IsHeld());
+    frame->SendMessage(WM_COMMAND, ID_VIDEO_PLAYING_ON, 0);
+    EXPECT_TRUE(keeper.IsHeld());
+    // The window goes: so does the hold.
+    m_app->m_pMainWnd->DestroyWindow();
+    EXPECT_FALSE(keeper.IsHeld());
+}
+
+TEST_F(MainFrameTest, StartAtLoginWritesAndRemovesTheAutostartEntry) {
+    // The user's config folder of this test alone (the settings store goes there too).
+    ASSERT_TRUE(m_config.isValid());
+    m_savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    CMainFrame* frame = Start();
+    const QString entry = m_config.path() + "/autostart/" TESSERA_APP_ID ".desktop";
+    auto checked = [frame] {
+        return (frame->GetSystemMenu(FALSE)->GetMenuState(IDM_START_AT_LOGIN) & MF_CHECKED) != 0;
+    };
+    EXPECT_FALSE(checked());
+    frame->SendMessage(WM_SYSCOMMAND, IDM_START_AT_LOGIN, 0);
+    ASSERT_TRUE(QFile::exists(entry));
+    EXPECT_TRUE(checked());
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::string text = file.readAll().toStdString();
+    // The build tree has no installed entry: the executable itself, quoted.
+    std::optional<CString> exec = DesktopEntryExec(text);
+    ASSERT_TRUE(exec);
+    EXPECT_EQ(ToUtf8(*exec).front(), '"');
+    EXPECT_TRUE(frame->IsStartedAtLogin());
+    frame->SendMessage(WM_SYSCOMMAND, IDM_START_AT_LOGIN, 0);
+    EXPECT_FALSE(QFile::exists(entry));
+    EXPECT_FALSE(checked());
+    // Removed outside the client, the menu shows it when it next opens.
+    frame->SetStartAtLogin(TRUE);
+    QFile::remove(entry);
+    frame->SendMessage(WM_INITMENUPOPUP, 0, MAKELPARAM(0, TRUE));
+    EXPECT_FALSE(checked());
+}
+
+TEST_F(MainFrameTest, TheRestoredRectangleAndItsScreenComeBackAtTheNextStart) {
+    CMainFrame* frame = Start();
+    const auto windowRect = [this] {
+        CRect r;
+        m_app->m_pMainWnd->GetWindowRect(&r);
+        return r;
+    };
+    frame->ShowWindow(SW_RESTORE);
+    WaitFor([&] { return !frame->IsZoomed(); });
+    frame->MoveWindow(300, 200, 1200, 800);
+    ASSERT_TRUE(WaitFor([&] { return windowRect() == CRect(300, 200, 1500, 1000); }));
+    frame->ShowWindow(SW_SHOWMAXIMIZED);
+    m_app->m_pMainWnd->DestroyWindow();
+    EXPECT_NE(Settings().find("Workspace/RestoredRect=300,200,1200,800;"), std::string::npos)
+        << Settings();
+
+    // Started maximized again; the first restore goes back there.
+    fake::State().Reset();
+    g_browserClient = nullptr;
+    frame = Start();
+    EXPECT_TRUE(frame->IsZoomed());
+    frame->ShowWindow(SW_RESTORE);
+    EXPECT_TRUE(WaitFor([&] { return windowRect() == CRect(300, 200, 1500, 1000); }))
+        << windowRect().left << "," << windowRect().top;
+}
+
+TEST_F(MainFrameTest, BadStationSettingsAreNamedAndIgnored) {
+    {
+        QSettings settings(QStringLiteral("Local AppWizard-Generated Applications"),
+                           QStringLiteral("ORVANE"));
+        settings.setValue("Workspace/StartFullScreen", "yes");
+        settings.setValue("Workspace/RestoredRect", "1,2,3");
+        settings.setValue("Workspace/Screen", "no such screen");
+    }
+    testing::internal::CaptureStderr();
+    CMainFrame* frame = Start();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("Workspace/StartFullScreen"), std::string::npos) << err;
+    EXPECT_NE(err.find("Workspace/RestoredRect"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Workspace/Screen"), std::string::npos) << err;  // a name, if gone
+    EXPECT_FALSE(frame->Station().startFullScreen);
+    EXPECT_FALSE(frame->Station().restoredRect);
+    EXPECT_TRUE(frame->IsZoomed());
 }
