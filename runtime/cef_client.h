@@ -149,8 +149,10 @@ public:
 
 class CefRequestHandler : public virtual CefBase {
 public:
-    // A frame of the browser is about to go to url (a link, a form, a script, a
-    // redirect). True cancels the navigation; the page stays as it is.
+    // A frame of the browser (frame: its main frame; null for another) is about to go to
+    // url: a link, a form, a script, or an address of a scheme the engine does not know
+    // (which it hands on only after a click of the user's). userGesture: by a link or a
+    // form. True cancels the navigation; the page stays as it is.
     virtual bool OnBeforeBrowse(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
                                 const CefString& /*url*/, bool /*userGesture*/) {
         return false;

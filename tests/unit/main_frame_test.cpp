@@ -20,18 +20,18 @@
 #include "browser/SimpleHandler.h"
 #include "browser/Zoom.h"
 #include "frame/MainFrm.h"
+#include "frame/SignIn.h"
 #include "frame/StartAddress.h"
 #include "frame/TesseraDoc.h"
 #include "frame/TesseraView.h"
 #include "platform/FindBar.h"
-#include "platform/System.h"
-#include "platform/VisualManager.h"
-#include "res/Resource.h"
-#include "frame/SignIn.h"
 #include "platform/Keyring.h"
 #include "platform/Menu.h"
 #include "platform/QtString.h"
 #include "platform/ScreenKeeper.h"
+#include "platform/System.h"
+#include "platform/VisualManager.h"
+#include "res/Resource.h"
 #include "tests/fake/FakeBrowser.h"
 #include "tests/fake/FakeKeyring.h"
 #include "tests/fake/FakeRuntime.h"
@@ -640,7 +640,9 @@ TEST_F(MainFrameTest, AKeptLoginStartsThePortalAndSignOutForgetsIt) {
     EXPECT_TRUE(frame->IsSignedIn());
     // "Start at login" and "Sign out" stand above Close.
     const std::vector<std::pair<UINT, std::string>> signedIn = {
-        {0, ""}, {IDM_START_AT_LOGIN, "Start at &login"}, {IDM_SIGN_IN_OUT, "Sign &out"},
+        {0, ""},
+        {IDM_START_AT_LOGIN, "Start at &login"},
+        {IDM_SIGN_IN_OUT, "Sign &out"},
         {SC_CLOSE, "&Close\tAlt+F4"}};
     EXPECT_EQ(MenuTail(frame), signedIn);
 
@@ -711,7 +713,8 @@ TEST_F(MainFrameTest, ASecondStartsLoginSignsInAndAnythingElseOnlyRaises) {
         using CTesseraApp::OnActivationRequest;
     };
     auto request = [this](const std::string& payload) {
-        (static_cast<Access*>(static_cast<CTesseraApp*>(m_app.get())))->OnActivationRequest(payload);
+        (static_cast<Access*>(static_cast<CTesseraApp*>(m_app.get())))
+            ->OnActivationRequest(payload);
     };
     request("");
     request("login:garbage");
