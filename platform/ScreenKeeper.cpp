@@ -10,7 +10,7 @@ namespace {
 
 // How often the display's idle timers are reset while held: well below any timeout a
 // desktop offers.
-constexpr int kResetIntervalMs = 5000;
+constexpr int kResetIntervalMs = 30000;
 
 // The X side: a connection of its own, so that the suspension ends with the process,
 // however it ends (the server drops what a closed connection asked for).

@@ -137,7 +137,7 @@ class HostileStartTest(DisplayTestCase):
                         pass
         return found
 
-    def test_a_second_start_in_the_same_folder_raises_the_first_and_exits_0(self):
+    def test_a_second_start_in_the_same_folder_raises_and_signs_in_the_first_and_exits_0(self):
         # Both starts sign in: neither password may reach what the lock writes or sends.
         self.server.route("/", reporting_page(self.server, "loaded", "return 'portal';"))
         portal = {"TESSERA_PORTAL_HOST": "127.0.0.1:%d" % self.server.port, "TESSERA_PORTAL_SCHEME": "http"}
@@ -156,11 +156,14 @@ class HostileStartTest(DisplayTestCase):
         active = lambda: self.display.run(["xdotool", "getactivewindow"]).stdout.strip()
         self.assertTrue(wait_until(lambda: active() == str(window[0]), 20), "the first window is not active")
         self.assertIsNone(first.proc.poll())
-        self.assertEqual(len(self.server.seen("/loaded")), 1, "the second start loaded a page")
+        # The second start's login signs the first in; it travels to the portal alone.
+        self.assertTrue(self.wait_loads(2), first.log())
+        self.assertEqual([r for r in self.server.requests if "second-secret" in r],
+                         ["/?user=bob&pw=second-secret"])
 
         self.assertNotIn("second-secret", second.log())
+        self.assertNotIn("second-secret", first.log())
         self.assertEqual(self.files_containing("second-secret", cwd, self.root), [])
-        self.assertFalse([r for r in self.server.requests if "second-secret" in r])
         lock = os.path.join(cwd, b"cache", b"instance.lock")
         self.assertTrue(os.path.isfile(lock))
         self.assertEqual(self.files_containing("first-secret", lock, self.env["XDG_RUNTIME_DIR"]), [])

@@ -47,54 +47,11 @@ def fingerprint(salt, url):
     return struct.unpack("<Q", hashlib.md5(salt + url.encode()).digest()[:8])[0]
 
 
-class SecretsTest(DisplayTestCase):
-    def setUp(self):
-        # A password no other run uses: its random part is searched for in every encoding
-        # that keeps letters and digits (UTF-8, percent-encoded, UTF-16).
-        self.token = secrets.token_hex(8)
-        self.password = "Q%s&t z" % self.token
-        self.server = Server()
-        self.server.route("/probe", "ok", content_type="text/plain")
-        self.server.route("/", PORTAL_PAGE)
-        self.server.route("/loaded", "", content_type="text/plain")
-        for icon in ("/favicon.png", "/touch.png", "/favicon.ico"):
-            self.server.route(icon, ICON, content_type="image/png")
-        self.debug_port = closed_port()
-        self.root = tempfile.mkdtemp(prefix="tessera-secrets-")
-        self.addCleanup(shutil.rmtree, self.root, True)
-        self.cwd = work_dir()
-        self.addCleanup(shutil.rmtree, self.cwd, True)
-        self.home = os.path.join(self.root, "home")
-        self.tmp = os.path.join(self.root, "tmp")
-        runtime = os.path.join(self.root, "run")
-        for d in (self.home, self.tmp, runtime):
-            os.makedirs(d, mode=0o700)
-        self.env = {
-            "HOME": self.home,
-            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
-            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
-            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
-            "XDG_RUNTIME_DIR": runtime,
-            "TMPDIR": self.tmp,
-            "TESSERA_PROBE_URL": self.server.base + "/probe",
-            "TESSERA_PORTAL_SCHEME": "http",
-            "QTWEBENGINE_REMOTE_DEBUGGING": "127.0.0.1:%d" % self.debug_port,
-        }
-        self.shared_before = self.shared_entries()
-
-    def tearDown(self):
-        self.server.close()
-
-    def start(self, portal_port):
-        env = dict(self.env, TESSERA_PORTAL_HOST="127.0.0.1:%d" % portal_port)
-        client = Client(self.display, self.cwd, ["alice&" + self.password], env)
-        self.addCleanup(client.close)
-        return client
-
-    def login_url(self, portal_port):
-        return "http://127.0.0.1:%d/?user=alice&pw=%s" % (portal_port, urllib.parse.quote(self.password, safe="-._~"))
-
-    # --- where the password could be ---------------------------------------------------
+class PasswordSearch:
+    """Where the password could be: every file a run leaves, the processes' arguments and
+    environments, the window titles. Needs self.token (the password's random part),
+    self.cwd, self.root (the private home and temporary folders) and self.shared_before
+    (shared_entries() before the run)."""
 
     @staticmethod
     def shared_entries():
@@ -155,6 +112,55 @@ class SecretsTest(DisplayTestCase):
             for prop in ("_NET_WM_NAME", "WM_NAME", "WM_ICON_NAME"):
                 out = self.display.run(["xprop", "-id", str(window), prop]).stdout
                 self.assertNotIn(self.token, out, (window, prop))
+
+
+
+class SecretsTest(PasswordSearch, DisplayTestCase):
+    def setUp(self):
+        # A password no other run uses: its random part is searched for in every encoding
+        # that keeps letters and digits (UTF-8, percent-encoded, UTF-16).
+        self.token = secrets.token_hex(8)
+        self.password = "Q%s&t z" % self.token
+        self.server = Server()
+        self.server.route("/probe", "ok", content_type="text/plain")
+        self.server.route("/", PORTAL_PAGE)
+        self.server.route("/loaded", "", content_type="text/plain")
+        for icon in ("/favicon.png", "/touch.png", "/favicon.ico"):
+            self.server.route(icon, ICON, content_type="image/png")
+        self.debug_port = closed_port()
+        self.root = tempfile.mkdtemp(prefix="tessera-secrets-")
+        self.addCleanup(shutil.rmtree, self.root, True)
+        self.cwd = work_dir()
+        self.addCleanup(shutil.rmtree, self.cwd, True)
+        self.home = os.path.join(self.root, "home")
+        self.tmp = os.path.join(self.root, "tmp")
+        runtime = os.path.join(self.root, "run")
+        for d in (self.home, self.tmp, runtime):
+            os.makedirs(d, mode=0o700)
+        self.env = {
+            "HOME": self.home,
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
+            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+            "XDG_RUNTIME_DIR": runtime,
+            "TMPDIR": self.tmp,
+            "TESSERA_PROBE_URL": self.server.base + "/probe",
+            "TESSERA_PORTAL_SCHEME": "http",
+            "QTWEBENGINE_REMOTE_DEBUGGING": "127.0.0.1:%d" % self.debug_port,
+        }
+        self.shared_before = self.shared_entries()
+
+    def tearDown(self):
+        self.server.close()
+
+    def start(self, portal_port):
+        env = dict(self.env, TESSERA_PORTAL_HOST="127.0.0.1:%d" % portal_port)
+        client = Client(self.display, self.cwd, ["alice&" + self.password], env)
+        self.addCleanup(client.close)
+        return client
+
+    def login_url(self, portal_port):
+        return "http://127.0.0.1:%d/?user=alice&pw=%s" % (portal_port, urllib.parse.quote(self.password, safe="-._~"))
 
     def reload_from_the_menu(self, client):
         window = wait_until(lambda: client.window_ids(), 20)[0]
