@@ -39,7 +39,11 @@ const Entry kFiles[] = {
      "to the page's context menu"},
     {"cache/",
      "the engine's storage (cookies, local storage), beside the local pages; one client at a "
-     "time uses it: a second start brings the first client's window to the front and exits"},
+     "time uses it: a second start brings the first client's window to the front, signs it in "
+     "with its own login if it has one, and exits"},
+    {"cache/instance.lock",
+     "the lock of the storage; anything there but a regular file (a folder, a FIFO, a "
+     "link) stops every start until it is removed"},
     {"$XDG_DATA_HOME/tessera/",
      "where the client works when started in a folder that holds neither local page (a start "
      "from the menu, from the home folder); made on first use with a copy of the sample pages"},
@@ -47,7 +51,22 @@ const Entry kFiles[] = {
      "the installed skin (Skins/Default/) and sample pages (pages/); a Skins/Default/ folder "
      "beside the executable comes first"},
     {"$XDG_CONFIG_HOME/Local AppWizard-Generated Applications/ORVANE.conf",
-     "the settings (the application look, the main window's page zoom)"},
+     "the settings (the application look, the main window's page zoom, the station's "
+     "settings below)"},
+    {"$XDG_CONFIG_HOME/autostart/" TESSERA_APP_ID ".desktop",
+     "the start at login, written and removed by \"Start at login\" in the window menu"},
+};
+
+// The station's settings, in the settings file's [Workspace] section.
+const Entry kSettings[] = {
+    {"StartFullScreen", "1 or true: start fullscreen (as F11 does); default 0"},
+    {"Screen",
+     "the name of the screen to start on, as the desktop names it (xrandr --listmonitors); "
+     "a screen that is not there: the primary one"},
+    {"RestoredRect, RestoredScreen",
+     "where the window was restored at the last exit (left,top,width,height) and on which "
+     "screen; kept by the client: the first restore goes back there, within the screen's "
+     "free area"},
 };
 
 constexpr size_t kTextColumn = 26;
@@ -104,12 +123,19 @@ std::string UsageText() {
         "    tessera 'alice&secret'\n"
         "The client clears its arguments from the process list once it has read them;\n"
         "the shell's history may still keep them.\n"
+        "\n"
+        "Without a login, \"Sign in...\" (the start page's button, the window menu,\n"
+        "Ctrl+Shift+L) asks for one. \"Stay signed in on this computer\" keeps it in the\n"
+        "desktop's keyring (the Secret Service) for the next starts; \"Sign out\" in the\n"
+        "window menu forgets it and clears the portal's cookies and storage.\n"
         "\n";
     AppendEntries(out, "Options", std::begin(kOptions), std::end(kOptions));
     out += '\n';
     AppendEntries(out, "Environment", std::begin(kEnvironment), std::end(kEnvironment));
     out += '\n';
     AppendEntries(out, "Files", std::begin(kFiles), std::end(kFiles));
+    out += '\n';
+    AppendEntries(out, "Settings", std::begin(kSettings), std::end(kSettings));
     return out;
 }
 
