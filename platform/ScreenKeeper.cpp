@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include "platform/WaylandIdle.h"
 #include "platform/X11ScreenSaver.h"
 
 namespace {
@@ -71,5 +72,6 @@ void CScreenKeeper::SetHeld(BOOL bHeld, HWND window) {
     m_bHeld = bHeld;
     if (OnX11())
         X11().SetHeld(bHeld);
-    (void)window;
+    else if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        AfxWaylandInhibitIdle(bHeld, window);
 }

@@ -15,6 +15,7 @@ packages=(
   clang libclang-rt-14-dev
   ffmpeg libxdamage-dev nodejs
   libsecret-1-dev libxss-dev libx11-dev libxext-dev gnome-keyring libsecret-tools
+  libwayland-dev wayland-protocols qt6-base-private-dev
 )
 
 missing=()
