@@ -175,8 +175,10 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
             const int restore = ChooseRestoreScreen(screens, m_station.restoredScreen, start);
             const CRect work = screens[static_cast<size_t>(restore)].rcWork;
             SkinTrackSizes(&mmi, work, USER_DEFAULT_SCREEN_DPI);
-            m_rcFirstRestore = ClampRestoredRect(*m_station.restoredRect, work,
-                                                 SIZE{mmi.ptMinTrackSize.x, mmi.ptMinTrackSize.y});
+            if (std::optional<CRect> rc =
+                    RestoreFromLastRun(*m_station.restoredRect, work,
+                                       SIZE{mmi.ptMinTrackSize.x, mmi.ptMinTrackSize.y}))
+                m_rcFirstRestore = *rc;
         }
     }
     m_rcLastRestored = m_rcFirstRestore;
@@ -469,6 +471,9 @@ void CMainFrame::OnShown() {
 
 void CMainFrame::OnSize(UINT nType, int cx, int cy) {
     CSkinFrameWnd::OnSize(nType, cx, cy);
+    // The window starts maximized: what it shows before is no rectangle of the user's.
+    if (nType == SIZE_MAXIMIZED)
+        m_bMaximizedOnce = TRUE;
     if (nType == SIZE_RESTORED)
         NoteRestoredRect();
     UpdateScreenKeeper();
@@ -480,7 +485,7 @@ void CMainFrame::OnMove(int x, int y) {
 }
 
 void CMainFrame::NoteRestoredRect() {
-    if (!IsWindowVisible() || IsZoomed() || IsIconic() || IsFullScreen())
+    if (!m_bMaximizedOnce || !IsWindowVisible() || IsZoomed() || IsIconic() || IsFullScreen())
         return;
     CRect rc;
     GetWindowRect(&rc);

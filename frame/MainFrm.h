@@ -112,7 +112,8 @@ private:
     double m_dStartZoom = 1.0;  // the main browser's zoom factor at start, from the settings
     FullScreenRequests m_fullScreen;
     StationSettings m_station;
-    CRect m_rcLastRestored;  // the latest rectangle of the restored window
+    CRect m_rcLastRestored;         // the latest rectangle of the restored window
+    BOOL m_bMaximizedOnce = FALSE;  // shown maximized, as it starts
     BOOL m_bSignedIn = FALSE;
     BOOL m_bVideoPlaying = FALSE;
 };

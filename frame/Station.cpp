@@ -123,6 +123,13 @@ CRect ClampRestoredRect(const CRect& rc, const CRect& rcWork, SIZE minimum) {
     return CRect(left, top, left + w, top + h);
 }
 
+std::optional<CRect> RestoreFromLastRun(const CRect& rc, const CRect& rcWork, SIZE minimum) {
+    const CRect clamped = ClampRestoredRect(rc, rcWork, minimum);
+    if (clamped == rcWork)
+        return std::nullopt;
+    return clamped;
+}
+
 CString AutostartEntryPath(const CString& configFolder, const CString& appId) {
     if (configFolder.empty())
         return CString();

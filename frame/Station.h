@@ -51,6 +51,10 @@ int ChooseRestoreScreen(const std::vector<MONITORDESC>& screens, const CString& 
 // area of the screen it goes to: no larger than the area (nor smaller than minimum, unless
 // the area is), moved inside it by as little as it takes.
 CRect ClampRestoredRect(const CRect& rc, const CRect& rcWork, SIZE minimum);
+// The first restore's rectangle from the last run's: clamped as above; none where that
+// fills the whole area, which would be no restore at all (the window would stay as it is
+// maximized).
+std::optional<CRect> RestoreFromLastRun(const CRect& rc, const CRect& rcWork, SIZE minimum);
 
 // The start at login: the user's autostart entry for the application id,
 // $XDG_CONFIG_HOME/autostart/<id>.desktop.

@@ -140,6 +140,17 @@ TEST(StationScreensTest, RestoredRectangleClampTable) {
     }
 }
 
+TEST(StationScreensTest, ARestoreThatFillsTheAreaIsNone) {
+    const SIZE minimum{951, 681};
+    const CRect work(0, 0, 1920, 1040);
+    EXPECT_FALSE(RestoreFromLastRun(CRect(0, 0, 1920, 1040), work, minimum));
+    EXPECT_FALSE(RestoreFromLastRun(CRect(-10, -10, 3000, 3000), work, minimum));  // clamped
+    EXPECT_FALSE(RestoreFromLastRun(CRect(0, 0, 1920, 1080), CRect(0, 40, 1920, 1080), minimum));
+    std::optional<CRect> rc = RestoreFromLastRun(CRect(0, 0, 1919, 1040), work, minimum);
+    ASSERT_TRUE(rc);
+    EXPECT_EQ(Str(*rc), "0,0 1919x1040");
+}
+
 TEST(StartAtLoginTest, TheEntryStartsWhatTheInstalledEntryStarts) {
     EXPECT_EQ(ToUtf8(AutostartEntryPath(u"/home/a/.config", u"example.orvane.Tessera")),
               "/home/a/.config/autostart/example.orvane.Tessera.desktop");
