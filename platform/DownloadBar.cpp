@@ -154,6 +154,7 @@ void CDownloadBar::SetRow(unsigned nID, const Row& row) {
     if (added) {
         widget = new RowWidget(nID, m_impl->owner, bar);
         bar->layout()->addWidget(widget);
+        widget->show();
     }
     widget->Show(row);
     bar->Place();
