@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "platform/Drawing.h"
+#include "platform/Wnd.h"
 
 namespace band {
 
@@ -20,7 +21,9 @@ const char kButtonStyle[] =
 const char kLabelStyle[] = "color: #eceff3;";
 
 QWidget* AreaOf(HWND hWnd) {
-    return hWnd && !hWnd->isWindow() ? hWnd->parentWidget() : hWnd;
+    if (!hWnd)
+        return nullptr;
+    return hWnd->isWindow() ? AfxChildHost(hWnd) : hWnd->parentWidget();
 }
 
 BandWidget::BandWidget(QWidget* area, BarBand band) : QWidget(area), m_band(std::move(band)) {}

@@ -22,7 +22,8 @@ inline const QColor kHover(255, 255, 255, 28);
 inline const QColor kPressed(255, 255, 255, 52);
 
 // The area a bar for hWnd lies over: the client area of its parent window when it is a
-// child window, the window itself when it is a top-level window.
+// child window, its own client area (the window itself, where it has none) when it is a
+// top-level window.
 QWidget* AreaOf(HWND hWnd);
 
 // A widget painted with the band. The cell is copied once per image: a move to a screen of

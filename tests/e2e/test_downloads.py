@@ -6,10 +6,10 @@ import json
 import os
 import signal
 import subprocess
-import tempfile
 import threading
 import unittest
 
+from testbed import temp_path
 from harness import OwnClientTestCase, wait_until, window_geometry
 
 PASSWORD = "pw-d0wnl0ad"
@@ -53,7 +53,7 @@ class DownloadsTest(OwnClientTestCase):
         """The number of colours in the strip along the bottom of the client area: 1 where
         only the white page shows."""
         x, y, w, h = window_geometry(self.display, main)
-        shot = tempfile.mktemp(suffix=".png")
+        shot = temp_path(".png")
         self.addCleanup(lambda: os.path.exists(shot) and os.unlink(shot))
         self.display.screenshot(shot)
         out = subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (w - 20, 20, x + 10, y + h - 26),

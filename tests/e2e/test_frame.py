@@ -10,7 +10,7 @@ import time
 import unittest
 
 from harness import DisplayTestCase, Client, window_geometry, work_area, work_dir
-from testbed import Server, wait_until
+from testbed import Server, temp_path, wait_until
 
 PAGE = "<!DOCTYPE html><html><body style='margin:0;background:#fff'>page</body></html>"
 ABOUT = "/about/index.htm"
@@ -156,7 +156,7 @@ class FrameTest(DisplayTestCase):
     def test_hover_frame_and_rounded_corners_show(self):
         self.restore()
         x, y, w, h = self.geometry()
-        shot = tempfile.mktemp(suffix=".png")
+        shot = temp_path(".png")
         self.addCleanup(lambda: os.path.exists(shot) and os.unlink(shot))
 
         def pixel(px, py):

@@ -3,12 +3,11 @@ the screen without the caption; Esc, the page's exitFullscreen() and F11 again g
 skinned window as it was."""
 
 import os
-import tempfile
 import unittest
 import urllib.parse
 
 from harness import Client, DisplayTestCase, Picture, evaluate_in_page, skin_image, window_geometry, work_dir
-from testbed import Server, closed_port, wait_until
+from testbed import Server, closed_port, temp_path, wait_until
 
 # A grid of one camera tile; every change the page sees is reported with its sizes.
 PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>cameras</title></head>
@@ -51,7 +50,7 @@ class FullScreenTest(DisplayTestCase):
         self.assertTrue(self.window, self.client.log())
         self.assertTrue(wait_until(lambda: self.reports("load"), 20), self.client.log())
         self.assertTrue(wait_until(lambda: maximized(self.display, self.window), 10))
-        self.shot = tempfile.mktemp(suffix=".png")
+        self.shot = temp_path(".png")
         self.addCleanup(lambda: os.path.exists(self.shot) and os.unlink(self.shot))
 
     def tearDown(self):

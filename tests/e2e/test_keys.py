@@ -10,7 +10,7 @@ import tempfile
 import unittest
 
 from harness import Client, DisplayTestCase, evaluate_in_page, window_geometry, work_dir
-from testbed import Server, closed_port, wait_until
+from testbed import Server, closed_port, temp_path, wait_until
 
 PASSWORD = "k3ys-S3cret"
 
@@ -42,7 +42,7 @@ OTHER_MATCH = (255, 255, 0)
 
 def screen_pixels(display, x, y, width, height):
     """The screen's rectangle as rows of (r, g, b)."""
-    shot = tempfile.mktemp(suffix=".png")
+    shot = temp_path(".png")
     display.screenshot(shot)
     try:
         raw = subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (width, height, x, y),
