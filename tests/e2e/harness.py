@@ -251,11 +251,12 @@ class OwnClientTestCase(DisplayTestCase):
         self.server.route("/probe", "ok", content_type="text/plain")
         self.addCleanup(self.server.close)
 
-    def start(self, request_html, args=(), portal=None, cwd=None, wrapper=(), env=None):
+    def start(self, request_html, args=(), portal=None, cwd=None, wrapper=(), env=None, exe=None):
         """The client showing request_html (or, with args, the portal page); returns it, its
         main window and its working directory (home: cwd/home, with a Downloads folder).
         wrapper: a command that runs the client (it ends by executing its last argument
-        with the client's arguments), env: more of the client's environment."""
+        with the client's arguments), env: more of the client's environment, exe: another
+        build of the client (a copy beside a skin of the test's own)."""
         if cwd is None:
             cwd = work_dir({"request.html": request_html, "offline/main.debug.htm": request_html})
             self.addCleanup(shutil.rmtree, cwd, True)
@@ -265,7 +266,7 @@ class OwnClientTestCase(DisplayTestCase):
                "TESSERA_PORTAL_HOST": "127.0.0.1:%d" % self.server.port,
                "TESSERA_PORTAL_SCHEME": "http", **own_folders(cwd), **(env or {})}
         os.makedirs(os.path.join(cwd, "home", "Downloads"), exist_ok=True)
-        argv = [*wrapper, EXE, *args] if wrapper else None
+        argv = [*wrapper, exe or EXE, *args] if wrapper or exe else None
         client = Client(self.display, cwd, args, env, argv=argv)
         self.addCleanup(client.close)
         main = client.main_window()
