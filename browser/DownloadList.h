@@ -64,7 +64,9 @@ private:
     void KeepRecord(const Download& download, bool first);
     void Forget(const CString& partial, bool removeFile);
     PartialDownloads& Record();
-    CString PartialOf(const Download& download) const { return download.strPath + kPartialDownloadSuffix; }
+    CString PartialOf(const Download& download) const {
+        return download.strPath + kPartialDownloadSuffix;
+    }
 
     std::map<uint32_t, Download> m_downloads;  // by item id: in the order they began
     std::map<int, CefRefPtr<CefBrowser>> m_browsers;

@@ -107,8 +107,7 @@ std::optional<CDownloadBar::Row> DownloadRowFor(const CString& name, const Downl
             if (facts.total > 0) {
                 const int64_t received = std::clamp<int64_t>(facts.received, 0, facts.total);
                 row.nPercent = static_cast<int>(received * 100 / facts.total);
-                row.strStatus =
-                    FormatText(Tr("%1 %"), {FromUtf8(std::to_string(row.nPercent))});
+                row.strStatus = FormatText(Tr("%1 %"), {FromUtf8(std::to_string(row.nPercent))});
             } else {
                 row.nPercent = CDownloadBar::kBusy;
                 row.strStatus = DownloadSizeText(facts.received);

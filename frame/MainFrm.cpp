@@ -184,12 +184,11 @@ void CMainFrame::ShowStorageNotice() {
 
 BarBand CMainFrame::CaptionBand() {
     const CaptionMetrics& m = kCaptionMetrics;
-    return BarBand{[](double pixelRatio) -> const Drawing::Image* {
-                       return CSkinImageStore::GetInstance()->GetImage(kSkinBackground,
-                                                                        pixelRatio);
-                   },
-                   CRect(m.nCaptionEndWidth, 1, m.nCaptionEndWidth + m.nCaptionMiddleWidth,
-                         m.nCaptionHeight)};
+    return BarBand{
+        [](double pixelRatio) -> const Drawing::Image* {
+            return CSkinImageStore::GetInstance()->GetImage(kSkinBackground, pixelRatio);
+        },
+        CRect(m.nCaptionEndWidth, 1, m.nCaptionEndWidth + m.nCaptionMiddleWidth, m.nCaptionHeight)};
 }
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {

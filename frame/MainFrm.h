@@ -2,12 +2,12 @@
 // commands (about page, application looks) and fixed title.
 #pragma once
 
-#include "frame/FullScreen.h"
 #include <memory>
+#include "frame/FullScreen.h"
 
 #include "platform/BarBand.h"
-#include "platform/DownloadBar.h"
 #include "platform/DocView.h"
+#include "platform/DownloadBar.h"
 #include "platform/VisualManager.h"
 #include "skin/SkinFrameWnd.h"
 

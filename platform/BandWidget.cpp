@@ -2,9 +2,9 @@
 
 #include <QEvent>
 #include <QLayout>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPaintEvent>
 #include <QTimer>
 
 #include "platform/Drawing.h"
@@ -39,9 +39,9 @@ const QImage& BandWidget::BandImage() {
     }
     if (m_source != image) {
         const qreal ratio = pixels->devicePixelRatio();
-        m_copy = pixels->copy(QRectF(cell.left * ratio, cell.top * ratio, cell.Width() * ratio,
-                                     cell.Height() * ratio)
-                                  .toRect());
+        m_copy = pixels->copy(
+            QRectF(cell.left * ratio, cell.top * ratio, cell.Width() * ratio, cell.Height() * ratio)
+                .toRect());
         m_source = image;
     }
     return m_copy;
@@ -117,8 +117,7 @@ void BottomBar::paintEvent(QPaintEvent*) {
 
 // Buttons -----------------------------------------------------------------------------
 
-GlyphButton::GlyphButton(Glyph glyph, const char* objectName, const QString& name,
-                         QWidget* parent)
+GlyphButton::GlyphButton(Glyph glyph, const char* objectName, const QString& name, QWidget* parent)
     : QAbstractButton(parent), m_glyph(glyph) {
     setObjectName(QLatin1String(objectName));
     setAccessibleName(name);

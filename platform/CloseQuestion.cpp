@@ -17,7 +17,8 @@ BOOL AfxAskQuestion(HWND window, const QuestionBox& question) {
     box.setObjectName(QLatin1String(question.pszObjectName));
     box.setTextFormat(Qt::PlainText);
     box.setInformativeText(ToQString(question.strDetail));
-    QPushButton* accept = box.addButton(ToQString(question.strAccept), QMessageBox::DestructiveRole);
+    QPushButton* accept =
+        box.addButton(ToQString(question.strAccept), QMessageBox::DestructiveRole);
     QPushButton* reject = box.addButton(ToQString(question.strReject), QMessageBox::RejectRole);
     box.setDefaultButton(reject);
     box.setEscapeButton(reject);

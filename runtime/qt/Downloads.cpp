@@ -53,7 +53,9 @@ public:
     // CefDownloadItem
     bool IsValid() override { return true; }
     uint32_t GetId() override { return m_id; }
-    bool IsInProgress() override { return State() == QWebEngineDownloadRequest::DownloadInProgress; }
+    bool IsInProgress() override {
+        return State() == QWebEngineDownloadRequest::DownloadInProgress;
+    }
     bool IsComplete() override { return State() == QWebEngineDownloadRequest::DownloadCompleted; }
     bool IsInterrupted() override {
         return State() == QWebEngineDownloadRequest::DownloadInterrupted;
@@ -109,8 +111,7 @@ private:
     QString m_suggestedName;
     QString m_mimeType;
     QString m_path;
-    QWebEngineDownloadRequest::DownloadState m_state =
-        QWebEngineDownloadRequest::DownloadRequested;
+    QWebEngineDownloadRequest::DownloadState m_state = QWebEngineDownloadRequest::DownloadRequested;
     int64_t m_received = 0;
     int64_t m_total = -1;
     cef_download_interrupt_reason_t m_reason = CEF_DOWNLOAD_INTERRUPT_REASON_NONE;

@@ -52,8 +52,7 @@ inline QString Text(QWebEnginePage* page, const QString& script) {
 
 // Waits until script evaluates to true in the page.
 inline bool WaitForScript(QWebEnginePage* page, const QString& script, int timeoutMs = 15000) {
-    return WaitFor([&] { return enginetest::Evaluate(page, script, 2000).toBool(); },
-                               timeoutMs);
+    return WaitFor([&] { return enginetest::Evaluate(page, script, 2000).toBool(); }, timeoutMs);
 }
 
 // Waits until the page shows a loaded document other than the initial blank one.

@@ -248,6 +248,5 @@ TEST_F(Keys, BackAndForwardWalkTheSessionHistory) {
     ASSERT_TRUE(WaitLoaded(h.page()));
     EXPECT_TRUE(h.browser->CanGoForward());
     h.browser->GoForward();
-    EXPECT_TRUE(
-        WaitFor([&] { return h.page()->url().path() == QStringLiteral("/second"); }));
+    EXPECT_TRUE(WaitFor([&] { return h.page()->url().path() == QStringLiteral("/second"); }));
 }

@@ -8,23 +8,23 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
-#include <QTimer>
-#include <QMessageBox>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
+#include <QApplication>
 #include "platform/DownloadBar.h"
+#include "platform/ModalLoop.h"
 #include "runtime/qt/Downloads.h"
 #include "tests/integration/ClientHarness.h"
 #include "tests/support/TestHttpServer.h"
 #include "tests/support/WaitFor.h"
-#include "platform/ModalLoop.h"
-#include <QApplication>
 
 using namespace clienttest;
 
@@ -70,12 +70,8 @@ public slots:
 // A row of the download bar as the user sees it.
 struct RowView {
     QWidget* row = nullptr;
-    QString name() const {
-        return row->findChild<QLabel*>(CDownloadBar::kNameName)->toolTip();
-    }
-    QString status() const {
-        return row->findChild<QLabel*>(CDownloadBar::kStatusName)->text();
-    }
+    QString name() const { return row->findChild<QLabel*>(CDownloadBar::kNameName)->toolTip(); }
+    QString status() const { return row->findChild<QLabel*>(CDownloadBar::kStatusName)->text(); }
     bool has(const char* button) const {
         auto* b = row->findChild<QAbstractButton*>(QLatin1String(button));
         return b && b->isVisibleTo(row);
@@ -134,8 +130,8 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QList<RowView> rows;
         if (QWidget* bar = Bar(); bar && bar->isVisible())
-            for (QWidget* w : bar->findChildren<QWidget*>(
-                     QRegularExpression(QStringLiteral("^download\\d+$"))))
+            for (QWidget* w :
+                 bar->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^download\\d+$"))))
                 if (w->isVisibleTo(bar))
                     rows << RowView{w};
         return rows;
@@ -298,16 +294,18 @@ TEST_F(Download, AShortBodyFailsWithRetryAndRetryCompletesIt) {
         server.route(path, [&, c](const QString&) {
             const QByteArray head = server.heads().last();
             QList<QPair<QByteArray, QByteArray>> headers{
-                {"Content-Disposition", "attachment"}, {"ETag", "\"v1\""},
+                {"Content-Disposition", "attachment"},
+                {"ETag", "\"v1\""},
                 {"Accept-Ranges", c.ranges ? "bytes" : "none"}};
             if (!whole)
-                return TestHttpResponse{200, "application/octet-stream", body.left(sent),
-                                        headers, -1, body.size()};
+                return TestHttpResponse{
+                    200, "application/octet-stream", body.left(sent), headers, -1, body.size()};
             const QRegularExpression range(QStringLiteral("(?i)\\nrange: bytes=(\\d+)-"));
             const auto match = range.match(QString::fromLatin1(head));
+            if (match.hasMatch())
+                ranges << match.captured(1).toLatin1();
             if (c.ranges && match.hasMatch()) {
                 const qsizetype from = match.captured(1).toLongLong();
-                ranges << match.captured(1).toLatin1();
                 headers.append({"Content-Range", QStringLiteral("bytes %1-%2/%3")
                                                      .arg(from)
                                                      .arg(body.size() - 1)
@@ -315,6 +313,7 @@ TEST_F(Download, AShortBodyFailsWithRetryAndRetryCompletesIt) {
                                                      .toLatin1()});
                 return TestHttpResponse{206, "application/octet-stream", body.mid(from), headers};
             }
+            // A server that ignores a range sends it all again: the file starts over.
             return TestHttpResponse{200, "application/octet-stream", body, headers};
         });
         Fetch(path);
@@ -339,8 +338,8 @@ TEST_F(Download, AShortBodyFailsWithRetryAndRetryCompletesIt) {
         EXPECT_EQ(proposals.size(), 1);
         EXPECT_FALSE(QFile::exists(answer + QStringLiteral(".download")));
         EXPECT_EQ(Record(), QString());
-        if (c.ranges)
-            EXPECT_FALSE(ranges.isEmpty()) << "the retry asked for the rest";
+        // Where the server allows it, the retry asked for the rest only.
+        EXPECT_TRUE(!c.ranges || !ranges.isEmpty());
         row.click(CDownloadBar::kDismissName);
         ASSERT_TRUE(WaitFor([&] { return Rows().isEmpty(); }));
     }
@@ -356,13 +355,16 @@ TEST_F(Download, AResetMidBodyIsAFailureTheRowShows) {
                                             200 * 1024});
     Fetch(QStringLiteral("/reset"));
     RowView row = Row();
-    ASSERT_TRUE(WaitFor([&] { return row.row && row.status().endsWith(QLatin1String("%")) &&
-                                     row.status() != QLatin1String("0 %"); }));
+    ASSERT_TRUE(WaitFor([&] {
+        return row.row && row.status().endsWith(QLatin1String("%")) &&
+               row.status() != QLatin1String("0 %");
+    }));
     // The engine may try again by itself: every attempt meets a reset.
     for (int i = 0; i < 10 && !row.status().startsWith(QLatin1String("Failed: ")); ++i) {
         server.reset();
-        WaitFor([&] { return row.status().startsWith(QLatin1String("Failed: ")) || server.held() > 0; },
-                3000);
+        WaitFor(
+            [&] { return row.status().startsWith(QLatin1String("Failed: ")) || server.held() > 0; },
+            3000);
     }
     EXPECT_TRUE(row.status().startsWith(QLatin1String("Failed: "))) << row.status().toStdString();
     EXPECT_TRUE(row.has(CDownloadBar::kRetryName));
@@ -374,11 +376,28 @@ TEST_F(Download, AResetMidBodyIsAFailureTheRowShows) {
     EXPECT_EQ(Record(), QString());
 }
 
+// A download from an address that carries the login: nothing the client shows or writes
+// of it holds the password (the dialog's proposal, the row, the partial-file record).
+TEST_F(Download, ThePasswordOfADownloadsAddressIsNowhere) {
+    const QString password = QStringLiteral("S3cr3t-pw");
+    server.route("/export",
+                 TestHttpResponse{200, "application/octet-stream", body, {}, body.size() / 4});
+    answer = chosen() + QStringLiteral("/export.bin");
+    Fetch(QStringLiteral("/export?user=alice&pw=") + password);
+    RowView row = Row();
+    ASSERT_TRUE(StatusIs(row, QStringLiteral("25 %")));
+    ASSERT_EQ(proposals.size(), 1);
+    for (const QString& text : {proposals[0], row.name(), row.status(), Record()})
+        EXPECT_FALSE(text.contains(password)) << text.toStdString();
+    EXPECT_FALSE(Record().isEmpty());
+    server.release();
+    ASSERT_TRUE(StatusIs(row, QStringLiteral("Done")));
+}
+
 TEST_F(Download, TwoDownloadsAtOnceHaveARowEach) {
     int n = 0;
-    cefqt::SetSaveDialogAnswerForTesting([&](const QString&) {
-        return chosen() + QStringLiteral("/both-%1.bin").arg(++n);
-    });
+    cefqt::SetSaveDialogAnswerForTesting(
+        [&](const QString&) { return chosen() + QStringLiteral("/both-%1.bin").arg(++n); });
     Fetch(QStringLiteral("/slow"));
     ASSERT_TRUE(WaitFor([&] { return Rows().size() == 1; }));
     Fetch(QStringLiteral("/slow"));

@@ -241,12 +241,10 @@ TEST(Popup, WindowsAreTitledWithTheirPagesNeverWithThePassword) {
     CefRefPtr<CefBrowser> popup = h.client->PopupBrowsers().front();
     QWebEngineView* view = ViewOf(popup);
     ASSERT_TRUE(view);
-    EXPECT_TRUE(
-        WaitFor([&] { return view->windowTitle() == QStringLiteral("Camera 3"); }));
+    EXPECT_TRUE(WaitFor([&] { return view->windowTitle() == QStringLiteral("Camera 3"); }));
 
     Text(enginetest::PageOf(popup), QStringLiteral("document.title = 'Camera 4'; 1"));
-    EXPECT_TRUE(
-        WaitFor([&] { return view->windowTitle() == QStringLiteral("Camera 4"); }));
+    EXPECT_TRUE(WaitFor([&] { return view->windowTitle() == QStringLiteral("Camera 4"); }));
 
     const QString bare = server.base() + QStringLiteral("/bare?user=alice&pw=s3cret");
     popup->GetMainFrame()->LoadURL(bare.toStdU16String());

@@ -106,7 +106,7 @@ TEST(Recovery, DeadRendererShowsTheStoppedPageAndReloadsOnce) {
               QStringLiteral("It loads again in a moment."));
     EXPECT_EQ(shown, address);
     ASSERT_TRUE(WaitFor([&] { return server.count("/cams") == 2; },
-                                    (PageKeeper::kStoppedPageReloadDelay.count() + 10) * 1000));
+                        (PageKeeper::kStoppedPageReloadDelay.count() + 10) * 1000));
     ASSERT_TRUE(WaitForScript(h.page(), QStringLiteral("!!document.getElementById('p')")));
     // The renderer's drawing widget went with the focus; keys reach the new one.
     EXPECT_TRUE(WaitFor([&] {
@@ -122,7 +122,7 @@ TEST(Recovery, DeadRendererShowsTheStoppedPageAndReloadsOnce) {
     EXPECT_EQ(Text(h.page(), QStringLiteral("document.querySelector('p').textContent")),
               QStringLiteral("Choose Refresh from the context menu or press F5 to load it again."));
     EXPECT_FALSE(WaitFor([&] { return server.count("/cams") > 2; },
-                                     (PageKeeper::kStoppedPageReloadDelay.count() + 2) * 1000));
+                         (PageKeeper::kStoppedPageReloadDelay.count() + 2) * 1000));
     EXPECT_TRUE(Heading(h.page()).startsWith(QStringLiteral("The page stopped")));
 
     // Until the user asks: the menu works on the stopped page and reloads the address.

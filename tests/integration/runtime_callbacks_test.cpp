@@ -171,8 +171,7 @@ TEST_F(RuntimeCallbacksTest, AddressAndTitleChangesReachTheDisplayHandler) {
 
     enginetest::Evaluate(page(), QStringLiteral("document.title = 'Renamed'; location.hash = 'x'"));
     ASSERT_TRUE(WaitFor([&] { return client->titles.back() == "Renamed"; }));
-    ASSERT_TRUE(WaitFor(
-        [&] { return client->addresses.back() == Utf8(server.base() + "/b#x"); }));
+    ASSERT_TRUE(WaitFor([&] { return client->addresses.back() == Utf8(server.base() + "/b#x"); }));
 }
 
 // An element of the page going fullscreen on a click, and back: by the page's

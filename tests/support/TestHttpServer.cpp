@@ -38,8 +38,8 @@ TestHttpServer::TestHttpServer() {
                 }
                 QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
                 out += "Content-Type: " + response.contentType + "\r\n";
-                const qsizetype length = response.announcedLength >= 0 ? response.announcedLength
-                                                                       : response.body.size();
+                const qsizetype length =
+                    response.announcedLength >= 0 ? response.announcedLength : response.body.size();
                 out += "Content-Length: " + QByteArray::number(length) + "\r\n";
                 out += "Cache-Control: no-store\r\nConnection: close\r\n";
                 for (const auto& h : response.headers)

@@ -121,7 +121,8 @@ TEST_F(PartialDownloadsTest, AnUnreadableRecordIsNoRecord) {
     for (const QByteArray& bytes : {QByteArray("not json"), QByteArray("{\"partials\": 7}"),
                                     QByteArray("{\"partials\": [{\"path\": 3}]}")}) {
         ASSERT_TRUE(Write(record(), bytes));
-        EXPECT_EQ(PartialDownloads(ToU16String(record())).RemoveLeftovers(), 0) << bytes.constData();
+        EXPECT_EQ(PartialDownloads(ToU16String(record())).RemoveLeftovers(), 0)
+            << bytes.constData();
     }
     // Where no storage is, nothing is written.
     PartialDownloads none{CString()};

@@ -89,7 +89,6 @@ protected:
         QCoreApplication::sendEvent(widget(), &event);
     }
 
-
     ProbeFrame frame;
 };
 
