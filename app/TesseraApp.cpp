@@ -56,6 +56,7 @@ BOOL CTesseraApp::InitInstance() {
     if (!ClaimStorageFolder(settings.cache_path.ToString16()))
         return FALSE;
     CefInitialize(mainArgs, settings, app, nullptr);
+    CheckStorage(settings.cache_path.ToString16());
 
     return InitMainWindow();
 }

@@ -101,9 +101,10 @@ void SimpleHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
             }
         }
     }
-    // What was kept for its page goes with it: its recovery and its find bar.
+    // What was kept for its page goes with it: its recovery, its find and download bars.
     m_pageKeeper->BrowserClosed(browser);
     m_commands.BrowserClosed(browser);
+    m_downloads.BrowserClosed(browser);
     if (--s_browserCount == 0)
         CefQuitMessageLoop();
 }
@@ -229,6 +230,12 @@ void SimpleHandler::OnBeforeDownload(CefRefPtr<CefBrowser> /*browser*/,
                                      CefRefPtr<CefBeforeDownloadCallback> callback) {
     // The user chooses where, starting from the suggested name.
     callback->Continue(suggestedName, true);
+}
+
+void SimpleHandler::OnDownloadUpdated(CefRefPtr<CefBrowser> browser,
+                                      CefRefPtr<CefDownloadItem> downloadItem,
+                                      CefRefPtr<CefDownloadItemCallback> callback) {
+    m_downloads.Updated(browser, downloadItem, callback);
 }
 
 // Permissions ------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 // The browser client of the process: one object serves every browser. It keeps the main
 // browser and the open popups, shows its own page for failed loads and dead renderers and
 // has its page keeper bring such pages back, titles the windows pages open, replaces the
-// context menu with its own, lets every download go through the save dialog, answers the
+// context menu with its own, lets every download go through the save dialog and shows it
+// in its window's download bar (DownloadList), answers the
 // permission requests of pages, and carries out the commands of the keys in every browser
 // window (reload, zoom, find, back and forward) through BrowserCommands.
 #pragma once
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "browser/BrowserCommands.h"
+#include "browser/DownloadList.h"
 #include "browser/PageKeeper.h"
 #include "runtime/cef_client.h"
 
@@ -60,6 +62,9 @@ public:
     void OnBeforeDownload(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> downloadItem,
                           const CefString& suggestedName,
                           CefRefPtr<CefBeforeDownloadCallback> callback) override;
+    // The download's row in its window's bar, its partial file on record (DownloadList).
+    void OnDownloadUpdated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> downloadItem,
+                           CefRefPtr<CefDownloadItemCallback> callback) override;
 
     // CefLifeSpanHandler
     void OnAfterCreated(CefRefPtr<CefBrowser> browser) override;
@@ -108,6 +113,13 @@ public:
     void SetPortalOrigin(const std::string& origin) { m_portalOrigin = origin; }
     // The zoom factor the main browser starts with; set before it is requested.
     void SetMainBrowserZoom(double factor) { m_mainBrowserZoom = factor; }
+    // The band the find and download bars of the browsers' areas are drawn on; set before
+    // the first browser is requested.
+    void SetBarBand(const BarBand& band) {
+        m_commands.SetBarBand(band);
+        m_downloads.SetBand(band);
+    }
+    const DownloadList& Downloads() const { return m_downloads; }
 
     // The page keeper's setup (see PageKeeper); set before the first browser is requested.
     void SetConnectivityProbe(PageKeeper::ConnectivityProbe probe) {
@@ -139,6 +151,7 @@ private:
     CefRefPtr<PageKeeper> m_pageKeeper;
     double m_mainBrowserZoom = 1.0;
     BrowserCommands m_commands;
+    DownloadList m_downloads;
     IMPLEMENT_REFCOUNTING(SimpleHandler);
 };
 

@@ -6,12 +6,13 @@
 #include "browser/SimpleHandler.h"
 #include "browser/Zoom.h"
 #include "frame/StartAddress.h"
-#include "platform/FindBar.h"
 #include "platform/Internet.h"
 #include "platform/InternetAsync.h"
 #include "platform/Monitor.h"
 #include "platform/System.h"
+#include "platform/Translate.h"
 #include "res/Resource.h"
+#include "skin/SkinImageStore.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CSkinFrameWnd)
 
@@ -131,12 +132,9 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     const DeploymentSettings deployment = ReadDeploymentSettings();
     g_browserClient->SetPortalOrigin(ToUtf8(PortalOrigin(deployment)));
     g_browserClient->SetMainBrowserZoom(m_dStartZoom);
-    // Find bars hang from the caption in its band: its stretchable middle, below the
-    // caption's top highlight.
-    const CaptionMetrics& m = kCaptionMetrics;
-    CFindBar::SetBand(
-        m_pBkImage,
-        CRect(m.nCaptionEndWidth, 1, m.nCaptionEndWidth + m.nCaptionMiddleWidth, m.nCaptionHeight));
+    // The bars of the browser's area are drawn in the caption's band: its stretchable
+    // middle, below the caption's top highlight, from the art for the ratio a bar is on.
+    g_browserClient->SetBarBand(CaptionBand());
 
     CRect client;
     GetClientRect(&client);
@@ -170,7 +168,27 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
     CefBrowserHost::CreateBrowser(windowInfo, g_browserClient.get(), CefString(startAddress),
                                   browserSettings, nullptr);
+    ShowStorageNotice();
     return 0;
+}
+
+void CMainFrame::ShowStorageNotice() {
+    CTesseraApp* app = App();
+    if (!app || app->m_strUnsavedStorage.empty())
+        return;
+    const CString text =
+        FormatText(translate("Storage", "Nothing is saved: the storage folder %1 is read-only"),
+                   {FromUtf8(PrintablePath(app->m_strUnsavedStorage))});
+    m_pStorageNotice = std::make_unique<CNoticeBar>(m_hWnd, text, CaptionBand());
+}
+
+BarBand CMainFrame::CaptionBand() {
+    const CaptionMetrics& m = kCaptionMetrics;
+    return BarBand{
+        [](double pixelRatio) -> const Drawing::Image* {
+            return CSkinImageStore::GetInstance()->GetImage(kSkinBackground, pixelRatio);
+        },
+        CRect(m.nCaptionEndWidth, 1, m.nCaptionEndWidth + m.nCaptionMiddleWidth, m.nCaptionHeight)};
 }
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {

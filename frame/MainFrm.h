@@ -2,8 +2,12 @@
 // commands (about page, application looks) and fixed title.
 #pragma once
 
+#include <memory>
 #include "frame/FullScreen.h"
+
+#include "platform/BarBand.h"
 #include "platform/DocView.h"
+#include "platform/DownloadBar.h"
 #include "platform/VisualManager.h"
 #include "skin/SkinFrameWnd.h"
 
@@ -66,12 +70,18 @@ public:
     // The commands of the keys (reload, zoom, find, back, forward) on the main browser;
     // the zoom is stored. False for other ids and while there is no browser.
     BOOL OnBrowserCommand(UINT id);
+    // The band the bars of the browser's area are drawn on: the caption's middle, from the
+    // skin's art for the pixel ratio each bar is drawn at.
+    static BarBand CaptionBand();
 
 private:
     // Carries out a step of the fullscreen requests.
     void FullScreenStep(const FullScreenRequests::Step& step);
+    // The notice that the storage is kept in memory only, when it is.
+    void ShowStorageNotice();
 
     CRect m_rcFirstRestore;     // where the first restore puts a window made to fit the screen
     double m_dStartZoom = 1.0;  // the main browser's zoom factor at start, from the settings
     FullScreenRequests m_fullScreen;
+    std::unique_ptr<CNoticeBar> m_pStorageNotice;
 };

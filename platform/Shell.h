@@ -24,3 +24,6 @@ BOOL SetCurrentDirectory(const CString& path, std::string* error);
 // Names the application to the desktop (its desktop entry's id), so that docks and
 // compositors match the windows made after this call to the entry.
 void SetCurrentProcessExplicitAppUserModelID(const CString& appId);
+
+// Opens folder in the desktop's file manager.
+void ShellOpenFolder(const CString& folder);

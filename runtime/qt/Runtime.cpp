@@ -182,6 +182,29 @@ void CefShutdown() {
     state.initialized = false;
 }
 
+namespace {
+
+// The storage of the profile every browser shares.
+class GlobalContext : public CefRequestContext {
+public:
+    CefString GetCachePath() override {
+        QWebEngineProfile* profile = State().profile;
+        if (!profile || profile->isOffTheRecord())
+            return CefString();
+        return ToU16String(profile->persistentStoragePath());
+    }
+
+private:
+    IMPLEMENT_REFCOUNTING(GlobalContext);
+};
+
+}  // namespace
+
+CefRefPtr<CefRequestContext> CefRequestContext::GetGlobalContext() {
+    static CefRefPtr<CefRequestContext> context = new GlobalContext;
+    return State().initialized ? context : nullptr;
+}
+
 void CefQuitMessageLoop() {
     // The engine runs no message loop of its own here: the application's loop is the
     // only one and ends with the main window. The call is accepted and does nothing.

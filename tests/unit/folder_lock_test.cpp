@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -16,15 +15,9 @@
 
 #include "platform/FolderLock.h"
 #include "platform/System.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
-
-bool WaitFor(const bool& flag) {
-    QDeadlineTimer deadline(5000);
-    while (!flag && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return flag;
-}
 
 bool Exists(const std::string& bytes) {
     struct stat st;
@@ -67,7 +60,7 @@ TEST_F(FolderLockTest, OneHolderAtATimeAndALaterStartReachesIt) {
             CFolderLock second;
             EXPECT_EQ(second.Acquire(Folder(), nullptr), CFolderLock::HeldElsewhere);
             EXPECT_TRUE(CFolderLock::AskHolderToActivate(Folder(), 2000));
-            EXPECT_TRUE(WaitFor(activated)) << withRuntimeFolder;
+            EXPECT_TRUE(WaitFor([&] { return activated; }, 5000)) << withRuntimeFolder;
         }
         // Released with its holder: the next start gets it, and nobody is left to ask.
         EXPECT_FALSE(Exists(folder + "/instance.lock"));
@@ -126,7 +119,7 @@ TEST_F(FolderLockTest, AFolderWhoseNameIsNotUtf8IsLockedByItsBytes) {
         CFolderLock second;
         EXPECT_EQ(second.Acquire(Folder(), nullptr), CFolderLock::HeldElsewhere);
         EXPECT_TRUE(CFolderLock::AskHolderToActivate(Folder(), 2000));
-        EXPECT_TRUE(WaitFor(activated));
+        EXPECT_TRUE(WaitFor([&] { return activated; }, 5000));
     }
     std::filesystem::remove_all(parent);  // the toolkit cannot spell it to clean up
 }
