@@ -131,6 +131,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     const DeploymentSettings deployment = ReadDeploymentSettings();
     g_browserClient->SetPortalOrigin(ToUtf8(PortalOrigin(deployment)));
     g_browserClient->SetMainBrowserZoom(m_dStartZoom);
+    g_browserClient->SetLocalPagesFolder(ToUtf8(LocalPagesFolder(GetCurrentDirectory())));
     // Find bars hang from the caption in its band: its stretchable middle, below the
     // caption's top highlight.
     const CaptionMetrics& m = kCaptionMetrics;

@@ -33,6 +33,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Every navigation of the page's frames goes by the client's request handler first.
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     // Console messages stay in the page: they may carry addresses and what users typed.
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
                                   const QString&) override {}
@@ -63,6 +65,8 @@ private:
     BrowserImpl* m_browser;  // outlives the page
     bool m_fullScreen = false;
     PageDialogPolicy m_dialogPolicy;  // of the document shown
+    bool m_redirectRefused = false;   // the main frame's load under way was sent on, and refused
+    QUrl m_navigationUrl;             // where the main frame's latest navigation began
 };
 
 }  // namespace cefqt

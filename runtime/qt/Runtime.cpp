@@ -147,8 +147,9 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
         state.profile->setHttpAcceptLanguage(locale);
     QWebEngineSettings* web = state.profile->settings();
     web->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
-    // Local pages (the start and offline pages) may reach web addresses, as Chromium's
-    // own file pages can.
+    // Local pages (the start and offline pages) may reach web addresses: this engine lets
+    // a file page load nothing from the web otherwise, not even an image. Which files they
+    // read is the client's to decide (CefRequestHandler::OnBeforeResourceLoad).
     web->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     // A failed load is the client's to show (OnLoadError), not the engine's.
     web->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
