@@ -91,9 +91,11 @@ bool SimpleHandler::OnBeforePopup(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<C
     return !PageMayReach(opener, targetUrl.ToString(), PageTarget::Window, m_localPagesFolder);
 }
 
-bool SimpleHandler::DoClose(CefRefPtr<CefBrowser> /*browser*/) {
-    // The runtime closes the window itself.
-    return false;
+bool SimpleHandler::DoClose(CefRefPtr<CefBrowser> browser) {
+    // The runtime closes a window of its own itself. The main browser stays: its window is
+    // the main window, which only the user closes (a page's window.close() closes the
+    // windows it opened).
+    return browser && !browser->IsPopup();
 }
 
 void SimpleHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {

@@ -10,9 +10,11 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
+#include <QTimer>
 #include <QWidget>
 #include <utility>
 
+#include "platform/ModalLoop.h"
 #include "platform/QtString.h"
 #include "runtime/qt/Browser.h"
 #include "runtime/qt/Permissions.h"
@@ -115,11 +117,60 @@ Page::Page(QWebEngineProfile* profile, BrowserImpl* browser)
         if (!m_browser->isClosed())
             m_browser->Print();
     });
-    // A page that closes its own window goes the way a user's close goes.
-    connect(this, &QWebEnginePage::windowCloseRequested, this, [this] {
-        if (QWidget* window = m_browser->GetWindowHandle())
-            window->window()->close();
+    connect(this, &QWebEnginePage::windowCloseRequested, this, &Page::OnWindowCloseRequested);
+}
+
+void Page::OnWindowCloseRequested() {
+    // The answer to the close the user asked for: the page may be left.
+    if (m_closeAsk) {
+        m_closeAsk->leave = true;
+        m_closeAsk->loop.quit();
+        return;
+    }
+    // The page's own window.close(). A window of its own goes the way a user's close
+    // goes; a browser within another window goes unless its client keeps it.
+    QWidget* view = m_browser->GetWindowHandle();
+    if (!view)
+        return;
+    if (view->isWindow()) {
+        view->close();
+        return;
+    }
+    if (CefRefPtr<CefLifeSpanHandler> handler = Handler(&CefClient::GetLifeSpanHandler);
+        handler && handler->DoClose(m_browser))
+        return;
+    // Not from within the page's own signal.
+    CefRefPtr<BrowserImpl> browser = m_browser;
+    QMetaObject::invokeMethod(
+        qApp,
+        [browser] {
+            if (!browser->isClosed())
+                browser->Destroy();
+        },
+        Qt::QueuedConnection);
+}
+
+bool Page::AskToLeave() {
+    if (m_closeAsk || AfxIsClosePending() || m_browser->isClosed())
+        return true;
+    CloseAsk ask;
+    m_closeAsk = &ask;
+    // A page that neither answers nor asks its question within a moment (busy, or its
+    // renderer gone) does not hold the close.
+    ask.silence.setSingleShot(true);
+    ask.silence.setInterval(kLeaveAnswerTimeout);
+    QObject::connect(&ask.silence, &QTimer::timeout, &ask.loop, [&ask] {
+        if (!ask.questionOpen)
+            ask.loop.quit();
     });
+    ask.silence.start();
+    {
+        CModalLoop modal([&ask] { ask.loop.quit(); });
+        triggerAction(QWebEnginePage::RequestClose);
+        ask.loop.exec();
+    }
+    m_closeAsk = nullptr;
+    return ask.leave;
 }
 
 bool Page::eventFilter(QObject* watched, QEvent* event) {

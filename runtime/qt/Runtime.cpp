@@ -18,6 +18,7 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
+#include "platform/ModalLoop.h"
 #include "platform/QtString.h"
 #include "platform/System.h"
 #include "runtime/cef_app.h"
@@ -25,7 +26,9 @@
 #include "runtime/qt/Browser.h"
 #include "runtime/qt/Downloads.h"
 #include "runtime/qt/Notifications.h"
+#include "runtime/qt/Page.h"
 #include "runtime/qt/PageBridge.h"
+#include "runtime/qt/View.h"
 #include "runtime/qt/Rendering.h"
 #include "runtime/qt/RuntimeState.h"
 
@@ -157,6 +160,17 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
     // Page icons would be stored by page address (see KeepAddressStoresOffDisk).
     web->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     HandleDownloads(state.profile);
+    // Before the main window closes at the user's request, each page in it may ask its
+    // leave-page question.
+    AfxAddCloseQuery(state.profile, [](QWidget* window) {
+        for (BrowserImpl* browser : std::vector<BrowserImpl*>(State().browsers)) {
+            QWidget* view = browser->view();
+            if (view && view->window() == window && browser->page() &&
+                !browser->page()->AskToLeave())
+                return false;
+        }
+        return true;
+    });
     PresentNotifications(state.profile);
     state.app = application;
     InstallPageBridge(state.profile, application);
