@@ -80,6 +80,16 @@ class HostilePagesTest(OwnClientTestCase):
                 return True
         return False
 
+    def test_as_root_one_line_says_the_renderers_run_without_a_sandbox(self):
+        self.server.route("/loaded", "", content_type="text/plain")
+        client, main, _ = self.start(page("<p>start</p>", "fetch('%s/loaded', {mode: 'no-cors'})" % self.server.base))
+        self.assertTrue(self.server.wait_for("/loaded"), client.log())
+        lines = [line for line in client.log().splitlines() if "without a sandbox" in line]
+        if os.geteuid() == 0:
+            self.assertEqual(lines, ["tessera: warning: running as root, the page renderers run without a sandbox"])
+        else:
+            self.assertEqual(lines, [])
+
     def test_a_login_whose_user_reads_like_a_runtime_switch_starts_the_portal(self):
         portal = page("<p>portal</p>", "fetch('/portal-loaded?' + encodeURIComponent(location.search))")
         self.server.route("/portal-loaded", "", content_type="text/plain")
