@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QWebEngineCertificateError>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineFullScreenRequest>
@@ -10,7 +12,6 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
-#include <QTimer>
 #include <QWidget>
 #include <utility>
 
@@ -164,12 +165,14 @@ bool Page::AskToLeave() {
             ask.loop.quit();
     });
     ask.silence.start();
+    QPointer<Page> self(this);
     {
         CModalLoop modal([&ask] { ask.loop.quit(); });
         triggerAction(QWebEnginePage::RequestClose);
         ask.loop.exec();
     }
-    m_closeAsk = nullptr;
+    if (self)
+        m_closeAsk = nullptr;
     return ask.leave;
 }
 

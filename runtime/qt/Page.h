@@ -82,8 +82,8 @@ private:
         bool leave = true;
     };
     CloseAsk* m_closeAsk = nullptr;
-    bool m_redirectRefused = false;   // the main frame's load under way was sent on, and refused
-    QUrl m_navigationUrl;             // where the main frame's latest navigation began
+    bool m_redirectRefused = false;  // the main frame's load under way was sent on, and refused
+    QUrl m_navigationUrl;            // where the main frame's latest navigation began
 };
 
 }  // namespace cefqt

@@ -28,9 +28,9 @@
 #include "runtime/qt/Notifications.h"
 #include "runtime/qt/Page.h"
 #include "runtime/qt/PageBridge.h"
-#include "runtime/qt/View.h"
 #include "runtime/qt/Rendering.h"
 #include "runtime/qt/RuntimeState.h"
+#include "runtime/qt/View.h"
 
 namespace cefqt {
 
