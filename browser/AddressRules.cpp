@@ -110,9 +110,9 @@ bool PageMayReach(const std::string& pageUrl, const std::string& targetUrl, Page
         return pageScheme == "file" && InLocalFolder(pageUrl, localFolderUrl) &&
                InLocalFolder(targetUrl, localFolderUrl);
     // Frames within a page are the web's own building blocks: an empty frame, one made of
-    // text or of the page's own data stays within the page's origin.
+    // text, of the page's own data or of its script stays within the page's origin.
     if (target == PageTarget::SubFrame)
-        return scheme == "about" || scheme == "data" || scheme == "blob";
+        return scheme == "about" || scheme == "data" || scheme == "blob" || scheme == "javascript";
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QWebEngineHistory>
@@ -161,8 +162,9 @@ TEST(HostilePage, ARedirectToALocalSchemeShowsTheErrorPageAndRefreshRetries) {
         const int asked = server.count("/go");
         h.browser->Reload();
         ASSERT_TRUE(enginetest::WaitFor([&] { return server.count("/go") > asked; }));
-        ASSERT_TRUE(WaitForScript(h.page(), QStringLiteral("%1 != ''").arg(kHeading)));
-        EXPECT_EQ(Text(h.page(), kHeading), heading);
+        // The same error page again, once the retry has ended.
+        EXPECT_TRUE(enginetest::WaitFor(
+            [&] { return !h.page()->isLoading() && Text(h.page(), kHeading) == heading; }));
     }
 }
 
@@ -178,7 +180,9 @@ TEST(HostilePage, WindowPrintPrintsThePage) {
                                        {}});
     QTemporaryDir dir;
     ClientHarness h;
-    ASSERT_TRUE(h.Open(server.base() + "/"));
+    // At the portal's start address: the password is never in what is written.
+    const QByteArray password = "pr1nt-s3cret";
+    ASSERT_TRUE(h.Open(server.base() + "/?user=alice&pw=" + password));
     struct Case {
         QString file;
         bool written;
@@ -207,8 +211,20 @@ TEST(HostilePage, WindowPrintPrintsThePage) {
                 const QByteArray data = f.readAll();
                 return data.startsWith("%PDF-") && data.trimmed().endsWith("%%EOF");
             }));
+            QFile f(c.file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            const QByteArray data = f.readAll();
+            EXPECT_FALSE(data.contains(password));
+            QByteArray utf16;  // as the PDF writer spells text strings
+            for (char c : password)
+                utf16 += QByteArray(1, '\0') + c;
+            EXPECT_FALSE(data.contains(utf16));
         } else {
             EXPECT_TRUE(enginetest::WaitFor([&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* box = qobject_cast<QMessageBox*>(w);
+                        box && box->text().contains(QLatin1String(password)))
+                        return false;
                 for (QWidget* w : QApplication::topLevelWidgets())
                     if (w->objectName() == QLatin1String(cefqt::kPrintFailedName) && w->isVisible())
                         return true;
