@@ -87,6 +87,36 @@ TEST(HostilePage, WindowOpenAfterAClickOpensOnlyWebAddresses) {
     EXPECT_EQ(SimpleHandler::BrowserCount(), 1);
 }
 
+// A click in a frame of another origin that opens a window at a script address gets no
+// window either, and the client goes on.
+TEST(HostilePage, WindowOpenFromACrossOriginFrameIsRefusedToo) {
+    TestHttpServer server, other;
+    other.route("/frame", TestHttpResponse{200,
+                                           "text/html",
+                                           R"html(<html><body style="margin:0">
+<button style="position:fixed;left:0;top:0;width:100%;height:100%"
+  onclick="window.open(&quot;javascript:'x'&quot;); fetch('/clicked')">open</button>
+</body></html>)html",
+                                           {}});
+    other.route("/clicked", TestHttpResponse{200, "text/plain", "", {}});
+    server.route("/", TestHttpResponse{200,
+                                       "text/html",
+                                       QStringLiteral("<html><body style='margin:0'><iframe "
+                                                      "src='%1/frame' style='border:0;width:100vw;"
+                                                      "height:100vh'></iframe></body></html>")
+                                           .arg(other.base())
+                                           .toUtf8(),
+                                       {}});
+    ClientHarness h;
+    ASSERT_TRUE(h.Open(server.base() + "/", ClientBrowserSettings()));
+    ASSERT_TRUE(
+        ClickUntil(h.view(), QPoint(400, 300), [&] { return other.count("/clicked") > 0; }));
+    EXPECT_TRUE(h.client->PopupBrowsers().empty());
+    EXPECT_EQ(cefqt::State().browsers.size(), 1u);
+    EXPECT_EQ(Text(h.page(), QStringLiteral("document.querySelectorAll('iframe').length")),
+              QStringLiteral("1"));
+}
+
 // An http page cannot take its main frame (by a script or a link) nor a frame to the
 // toolkit's resources, the engine's pages or local files.
 TEST(HostilePage, AWebPageNavigatesOnlyToWebAddresses) {
