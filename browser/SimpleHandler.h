@@ -66,7 +66,13 @@ public:
     void OnDownloadUpdated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> downloadItem,
                            CefRefPtr<CefDownloadItemCallback> callback) override;
 
-    // CefLifeSpanHandler
+    // CefLifeSpanHandler: a page opens windows only at the addresses it may reach
+    // (AddressRules).
+    bool OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                       const CefString& targetUrl, const CefString& targetFrameName,
+                       const CefPopupFeatures& popupFeatures, CefWindowInfo& windowInfo,
+                       CefRefPtr<CefClient>& client, CefBrowserSettings& settings,
+                       bool* noJavascriptAccess) override;
     void OnAfterCreated(CefRefPtr<CefBrowser> browser) override;
     bool DoClose(CefRefPtr<CefBrowser> browser) override;
     void OnBeforeClose(CefRefPtr<CefBrowser> browser) override;
@@ -81,8 +87,16 @@ public:
     void OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, ErrorCode errorCode,
                      const CefString& errorText, const CefString& failedUrl) override;
 
-    // CefRequestHandler: a dead renderer's page makes way for the client's stopped page,
-    // which reloads the address once by itself (PageKeeper, CrashReloadRule).
+    // CefRequestHandler: a page navigates only to the addresses it may reach
+    // (AddressRules); the client's own loads, reloads and the history go where they go.
+    bool OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                        const CefString& url, cef_transition_type_t transition, bool userGesture,
+                        bool isRedirect) override;
+    // No page reads a local file; only the local pages show their own folder's files.
+    bool OnBeforeResourceLoad(CefRefPtr<CefBrowser> browser, const CefString& url,
+                              cef_resource_type_t type) override;
+    // A dead renderer's page makes way for the client's stopped page, which reloads the
+    // address once by itself (PageKeeper, CrashReloadRule).
     void OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser, TerminationStatus status,
                                    int exitCode) override;
 
@@ -111,6 +125,9 @@ public:
     // The portal's origin (scheme://host[:port]), trusted with permissions; set before
     // the first browser is requested.
     void SetPortalOrigin(const std::string& origin) { m_portalOrigin = origin; }
+    // The file address of the local pages' folder (ending in "/"), whose files the local
+    // pages reach; set before the first browser is requested.
+    void SetLocalPagesFolder(const std::string& folderUrl) { m_localPagesFolder = folderUrl; }
     // The zoom factor the main browser starts with; set before it is requested.
     void SetMainBrowserZoom(double factor) { m_mainBrowserZoom = factor; }
     // The band the find and download bars of the browsers' areas are drawn on; set before
@@ -148,6 +165,7 @@ private:
     CefLock m_lock;
     CefRefPtr<CefBrowser> m_mainBrowser;
     std::string m_portalOrigin;
+    std::string m_localPagesFolder;
     CefRefPtr<PageKeeper> m_pageKeeper;
     double m_mainBrowserZoom = 1.0;
     BrowserCommands m_commands;
@@ -158,8 +176,9 @@ private:
 // The process's browser client; set when the main frame is created.
 extern CefRefPtr<SimpleHandler> g_browserClient;
 
-// The settings of the browser the client asks for: local storage and databases on, and
-// windows a page opens only from a click or a key (on load or from a timer it gets none).
+// The settings of the browser the client asks for: local storage and databases on,
+// windows a page opens only from a click or a key (on load or from a timer it gets none),
+// and drops that never open what was dropped.
 CefBrowserSettings ClientBrowserSettings();
 
 // True while a file or folder named debug is in the current working directory.

@@ -132,6 +132,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     const DeploymentSettings deployment = ReadDeploymentSettings();
     g_browserClient->SetPortalOrigin(ToUtf8(PortalOrigin(deployment)));
     g_browserClient->SetMainBrowserZoom(m_dStartZoom);
+    g_browserClient->SetLocalPagesFolder(ToUtf8(LocalPagesFolder(GetCurrentDirectory())));
     // The bars of the browser's area are drawn in the caption's band: its stretchable
     // middle, below the caption's top highlight, from the art for the ratio a bar is on.
     g_browserClient->SetBarBand(CaptionBand());

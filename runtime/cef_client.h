@@ -170,6 +170,20 @@ public:
 
 class CefRequestHandler : public virtual CefBase {
 public:
+    // frame is about to navigate to url (isRedirect: the server sent it on to url). True
+    // cancels the navigation: the frame keeps what it shows, and a main frame whose
+    // server sent it to url hears of that as a failed load of url.
+    virtual bool OnBeforeBrowse(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
+                                const CefString& /*url*/, cef_transition_type_t /*transition*/,
+                                bool /*userGesture*/, bool /*isRedirect*/) {
+        return false;
+    }
+    // A page of browser asks for url (its document, a frame's, or what they load): true
+    // refuses it, and the page gets an error instead.
+    virtual bool OnBeforeResourceLoad(CefRefPtr<CefBrowser> /*browser*/, const CefString& /*url*/,
+                                      cef_resource_type_t /*type*/) {
+        return false;
+    }
     // The browser's renderer process ended while the browser lives: its page is gone (the
     // view shows nothing) until the next load. exitCode is the process's exit status, or
     // the signal that ended it.

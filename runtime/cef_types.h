@@ -31,6 +31,25 @@ enum CefThreadId {
 
 enum cef_paint_element_type_t { PET_VIEW = 0, PET_POPUP };
 
+// What a request of a page's is for (the engine's own numbering).
+enum cef_resource_type_t {
+    RT_MAIN_FRAME = 0,
+    RT_SUB_FRAME = 1,
+    RT_STYLESHEET = 2,
+    RT_SCRIPT = 3,
+    RT_IMAGE = 4,
+    RT_XHR = 13,  // fetch() and XMLHttpRequest
+};
+
+// How a navigation came about, as the runtime tells it.
+enum cef_transition_type_t {
+    TT_LINK = 0,      // a link, a script or a server in the page
+    TT_EXPLICIT = 1,  // the client asked for it (LoadURL, LoadString, the start address)
+    TT_FORM_SUBMIT = 7,
+    TT_RELOAD = 8,
+    TT_FORWARD_BACK_FLAG = 0x01000000,  // back or forward in the history
+};
+
 // Network error codes, as the runtime numbers them.
 enum cef_errorcode_t {
     ERR_NONE = 0,
@@ -178,6 +197,9 @@ struct cef_browser_settings_t {
     cef_state_t databases = STATE_DEFAULT;
     cef_state_t plugins = STATE_DEFAULT;
     cef_state_t web_security = STATE_DEFAULT;
+    // Whether a file or link dropped on the browser where the page takes no drop opens it
+    // (this runtime's own; the page's own drop handlers get every drop either way).
+    cef_state_t navigate_on_drop = STATE_DEFAULT;
     cef_color_t background_color = 0;
 };
 using CefBrowserSettings = cef_browser_settings_t;

@@ -132,6 +132,8 @@ TEST_F(MainFrameTest, TemplateMakesDocumentFrameAndViewAndRequestsTheBrowser) {
     EXPECT_EQ(request.settings.local_storage, STATE_ENABLED);
     EXPECT_EQ(request.settings.databases, STATE_ENABLED);
     EXPECT_EQ(request.settings.javascript_open_windows, STATE_DISABLED);
+    // Nothing dropped opens.
+    EXPECT_EQ(request.settings.navigate_on_drop, STATE_DISABLED);
     EXPECT_TRUE(request.client);
     EXPECT_EQ(request.url, Utf8(LocalStartAddress(GetCurrentDirectory(), TRUE)));
 }
