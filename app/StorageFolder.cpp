@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/TesseraApp.h"
+#include "browser/DownloadList.h"
 #include "frame/MainFrm.h"
 #include "frame/SignIn.h"
 #include "platform/FolderLock.h"
@@ -75,4 +76,19 @@ void CTesseraApp::ActivateMainWindow() {
     if (m_pMainWnd->IsIconic())
         m_pMainWnd->ShowWindow(SW_RESTORE);
     m_pMainWnd->SetForegroundWindow();
+}
+
+void CTesseraApp::CheckStorage(const CString& cachePath) {
+    CefRefPtr<CefRequestContext> context = CefRequestContext::GetGlobalContext();
+    const bool kept = context && !context->GetCachePath().empty();
+    if (!cachePath.empty() && !kept) {
+        // Pages still show, but cookies, local storage and databases on disk are not seen
+        // and nothing is kept: said here and in the window.
+        m_strUnsavedStorage = AbsolutePath(cachePath);
+        std::fprintf(stderr,
+                     "%s: the storage folder %s is read-only: nothing is saved this run "
+                     "(cookies, local storage)\n",
+                     program_invocation_short_name, PrintablePath(m_strUnsavedStorage).c_str());
+    }
+    DownloadList::RemoveLeftovers();
 }

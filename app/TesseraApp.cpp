@@ -1,7 +1,12 @@
 #include "app/TesseraApp.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "app/Folders.h"
 #include "app/RuntimeSettings.h"
+#include "app/Usage.h"
 #include "browser/SimpleApp.h"
 #include "platform/FolderLock.h"
 #include "platform/System.h"
@@ -45,7 +50,14 @@ BOOL CTesseraApp::InitInstance() {
     ReportFolderWarning(skin);
     CSkinImageStore::GetInstance()->SetSkinPath(skin.folder);
 
-    CefMainArgs mainArgs(m_argv);
+    // The runtime sees the arguments only where they are its own: a login is the main
+    // frame's, whatever it holds (a user name that reads like a runtime switch too).
+    const std::vector<std::string> args(m_argv.begin() + (m_argv.empty() ? 0 : 1), m_argv.end());
+    const bool runtimeProcess =
+        ClassifyCommandLine(args).kind == CommandLineRequest::Kind::RuntimeProcess;
+    CefMainArgs mainArgs(runtimeProcess || m_argv.empty()
+                             ? m_argv
+                             : std::vector<std::string>(m_argv.begin(), m_argv.begin() + 1));
     CefRefPtr<SimpleApp> app(new SimpleApp);
     int exitCode = CefExecuteProcess(mainArgs, app, nullptr);
     if (exitCode >= 0)
@@ -55,7 +67,13 @@ BOOL CTesseraApp::InitInstance() {
     FillRuntimeSettings(settings, GetSystemDefaultLangID());
     if (!ClaimStorageFolder(settings.cache_path.ToString16()))
         return FALSE;
+    // Chromium refuses to run its renderers sandboxed as root, so the runtime turns the
+    // sandbox off there: the user hears of it once.
+    if (::geteuid() == 0)
+        std::fputs("tessera: warning: running as root, the page renderers run without a sandbox\n",
+                   stderr);
     CefInitialize(mainArgs, settings, app, nullptr);
+    CheckStorage(settings.cache_path.ToString16());
 
     return InitMainWindow();
 }

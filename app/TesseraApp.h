@@ -25,6 +25,9 @@ public:
 
     // The chosen application look (command ids 210 to 218).
     UINT m_nApplicationLook = 0;
+    // The storage folder the runtime could not write, so that it keeps nothing on disk this
+    // run; empty while the storage is kept (or none was asked for).
+    CString m_strUnsavedStorage;
 
 protected:
     // Creates the main window once the runtime runs; returns InitInstance's result.
@@ -38,6 +41,10 @@ protected:
     void ActivateMainWindow();
     // A second start's request: to the front, and signed in with the login it carries.
     void OnActivationRequest(const std::string& payload);
+    // Once the runtime runs: says on standard error when the storage asked for is kept in
+    // memory only (m_strUnsavedStorage), and removes the partial downloads of a previous
+    // run.
+    void CheckStorage(const CString& cachePath);
 
 private:
     std::unique_ptr<CFolderLock> m_storageLock;

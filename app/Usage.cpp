@@ -11,7 +11,7 @@ struct Entry {
 
 // Options, each understood only as the whole command line.
 const Entry kOptions[] = {
-    {"--help", "show this text and exit"},
+    {"-h, --help", "show this text and exit"},
     {"--version", "show the version and exit"},
 };
 
@@ -107,12 +107,20 @@ void AppendEntries(std::string& out, const char* heading, const Entry* begin, co
         AppendEntry(out, *e);
 }
 
+const char kSynopsis[] =
+    "Usage: tessera [USER&PASSWORD]\n"
+    "  or:  tessera --help | --version\n";
+
+// The runtime's process-type switch, which its helper processes carry.
+bool IsProcessTypeSwitch(const std::string& arg) {
+    return arg.rfind("--type=", 0) == 0;
+}
+
 }  // namespace
 
 std::string UsageText() {
     std::string out =
-        "Usage: tessera [USER&PASSWORD]\n"
-        "  or:  tessera --help | --version\n"
+        std::string(kSynopsis) +
         "\n"
         "Shows the web portal of the ORVANE cloud camera service in a window of its own.\n"
         "\n"
@@ -122,7 +130,11 @@ std::string UsageText() {
         "rest is the password, and the portal opens signed in. Quote it for the shell:\n"
         "    tessera 'alice&secret'\n"
         "The client clears its arguments from the process list once it has read them;\n"
-        "the shell's history may still keep them.\n"
+        "the shell's history may still keep them. A command line that starts with \"-\"\n"
+        "and holds no \"&\" is an option.\n"
+        "\n"
+        "Run as root, the client's page renderers run without a sandbox: a page that\n"
+        "breaks out of its renderer has the whole system. Run it as an ordinary user.\n"
         "\n"
         "Without a login, \"Sign in...\" (the start page's button, the window menu,\n"
         "Ctrl+Shift+L) asks for one. \"Stay signed in on this computer\" keeps it in the\n"
@@ -143,12 +155,44 @@ std::string VersionText() {
     return "tessera " TESSERA_VERSION "\n";
 }
 
+CommandLineRequest ClassifyCommandLine(const std::vector<std::string>& args) {
+    using Kind = CommandLineRequest::Kind;
+    for (const std::string& arg : args) {
+        if (arg.find('&') != std::string::npos)
+            return {Kind::Login, {}};
+    }
+    if (args.empty() || args[0].empty() || args[0][0] != '-')
+        return {Kind::Login, {}};
+    for (const std::string& arg : args) {
+        if (IsProcessTypeSwitch(arg))
+            return {Kind::RuntimeProcess, {}};
+    }
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))
+        return {Kind::Help, {}};
+    if (args.size() == 1 && args[0] == "--version")
+        return {Kind::Version, {}};
+    // An option is understood only as the whole command line: one followed by more is
+    // named with all of it.
+    const bool known = args[0] == "--help" || args[0] == "-h" || args[0] == "--version";
+    if (!known)
+        return {Kind::BadOption, args[0]};
+    std::string line;
+    for (const std::string& arg : args)
+        line += (line.empty() ? "" : " ") + arg;
+    return {Kind::BadOption, line};
+}
+
+std::string BadOptionText(const std::string& option) {
+    return "tessera: unknown option \"" + option + "\" (a login is USER&PASSWORD)\n" + kSynopsis;
+}
+
 std::optional<std::string> InformationRequested(const std::vector<std::string>& args) {
-    if (args.size() != 1)
-        return std::nullopt;
-    if (args[0] == "--help")
-        return UsageText();
-    if (args[0] == "--version")
-        return VersionText();
-    return std::nullopt;
+    switch (ClassifyCommandLine(args).kind) {
+        case CommandLineRequest::Kind::Help:
+            return UsageText();
+        case CommandLineRequest::Kind::Version:
+            return VersionText();
+        default:
+            return std::nullopt;
+    }
 }

@@ -12,30 +12,30 @@
 
 CTesseraApp theApp;
 
-namespace {
-
-// A process the runtime starts carries its process-type switch; it keeps the folder it
-// was started in.
-bool IsRuntimeSubProcess(const std::vector<std::string>& args) {
-    for (const std::string& arg : args) {
-        if (arg.rfind("--type=", 0) == 0)
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     bool subProcess = false;
     {
-        const std::vector<std::string> args(argv + 1, argv + argc);
-        // "--help" and "--version" print and end before anything else starts.
-        if (std::optional<std::string> text = InformationRequested(args)) {
-            std::fputs(text->c_str(), stdout);
-            return std::fflush(stdout) == 0 ? 0 : 1;
+        // "--help", "-h" and "--version" print and end before anything else starts; any
+        // other option is refused.
+        const CommandLineRequest request =
+            ClassifyCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        switch (request.kind) {
+            case CommandLineRequest::Kind::Help:
+            case CommandLineRequest::Kind::Version: {
+                const bool help = request.kind == CommandLineRequest::Kind::Help;
+                std::fputs((help ? UsageText() : VersionText()).c_str(), stdout);
+                return std::fflush(stdout) == 0 ? 0 : 1;
+            }
+            case CommandLineRequest::Kind::BadOption:
+                std::fputs(BadOptionText(request.option).c_str(), stderr);
+                return 2;
+            case CommandLineRequest::Kind::RuntimeProcess:
+                // A process the runtime starts keeps the folder it was started in.
+                subProcess = true;
+                break;
+            case CommandLineRequest::Kind::Login:
+                break;
         }
-        subProcess = IsRuntimeSubProcess(args);
     }
 
     SetCurrentProcessExplicitAppUserModelID(FromUtf8(TESSERA_APP_ID));

@@ -28,7 +28,8 @@ def ensure_chromium():
 
 
 def google_benchmark(exe, repetitions):
-    out = tempfile.mktemp(suffix=".json")
+    fd, out = tempfile.mkstemp(suffix=".json")
+    os.close(fd)
     env = dict(os.environ)
     # A screen large enough for the 3840 x 2160 frame.
     env.setdefault("QT_QPA_PLATFORM", "offscreen:configfile=" + os.path.join(HERE, "..", "tests", "support", "offscreen-screen.json"))
@@ -65,7 +66,8 @@ def main():
 
     browser = ensure_chromium()
     load_before = os.getloadavg()[0]
-    figures = tempfile.mktemp(suffix=".json")
+    fd, figures = tempfile.mkstemp(suffix=".json")
+    os.close(fd)
     startup = [sys.executable, os.path.join(HERE, "startup.py"), "--build", build, "--runs", str(args.runs),
                "--probe-closed", "--json", figures] + (["--browser"] if browser else [])
     # The start-up benchmark finds the shared test bed (scripts/testbed.py) on PYTHONPATH.

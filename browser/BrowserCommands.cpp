@@ -27,7 +27,7 @@ bool BrowserCommands::Execute(CefRefPtr<CefBrowser> browser, UINT nID) {
         case ID_EDIT_FIND: {
             std::unique_ptr<FindInPage>& find = m_findInPage[browser->GetIdentifier()];
             if (!find)
-                find = std::make_unique<FindInPage>(browser);
+                find = std::make_unique<FindInPage>(browser, m_band);
             find->Open();
             return true;
         }

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "platform/BarBand.h"
 #include "platform/Types.h"
 #include "runtime/cef_browser.h"
 
@@ -25,8 +26,11 @@ public:
     void OnFindResult(CefRefPtr<CefBrowser> browser, int count, int activeMatchOrdinal);
     // The browser is closing: its find bar goes with it.
     void BrowserClosed(CefRefPtr<CefBrowser> browser);
+    // The band of the find bars made from now on.
+    void SetBarBand(BarBand band) { m_band = std::move(band); }
 
 private:
     // The find bars opened so far, by browser identifier.
     std::map<int, std::unique_ptr<FindInPage>> m_findInPage;
+    BarBand m_band;
 };

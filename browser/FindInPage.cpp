@@ -1,7 +1,7 @@
 #include "browser/FindInPage.h"
 
-FindInPage::FindInPage(CefRefPtr<CefBrowser> browser)
-    : m_browser(browser), m_bar(browser->GetHost()->GetWindowHandle(), this) {}
+FindInPage::FindInPage(CefRefPtr<CefBrowser> browser, BarBand band)
+    : m_browser(browser), m_bar(browser->GetHost()->GetWindowHandle(), this, std::move(band)) {}
 
 void FindInPage::Open() {
     m_bar.Show();

@@ -7,7 +7,7 @@
 
 class FindInPage : public CFindBar::Owner {
 public:
-    explicit FindInPage(CefRefPtr<CefBrowser> browser);
+    FindInPage(CefRefPtr<CefBrowser> browser, BarBand band = {});
 
     // Shows the bar; a search still in its field is run again.
     void Open();

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "browser/AddressMask.h"
+#include "browser/AddressRules.h"
 #include "browser/ClientPages.h"
 #include "browser/PagePermissions.h"
 #include "browser/Zoom.h"
@@ -44,6 +45,8 @@ CefBrowserSettings ClientBrowserSettings() {
     settings.local_storage = STATE_ENABLED;
     settings.databases = STATE_ENABLED;
     settings.javascript_open_windows = STATE_DISABLED;
+    // A dropped file or link never opens, in any window.
+    settings.navigate_on_drop = STATE_DISABLED;
     return settings;
 }
 
@@ -82,22 +85,6 @@ bool AsksForSignIn(const std::string& url, const std::string& pageUrl, bool main
            pageUrl.rfind("file:", 0) == 0;
 }
 
-bool SimpleHandler::OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
-                                   const CefString& url, bool /*userGesture*/) {
-    const std::string address = url.ToString();
-    if (!IsClientAddress(address))
-        return false;
-    CefRefPtr<CefBrowser> main = GetMainBrowser();
-    const bool mainFrameOfMain = frame && frame->IsMain() && main && main->IsSame(browser);
-    if (AsksForSignIn(address, mainFrameOfMain ? frame->GetURL().ToString() : std::string(),
-                      mainFrameOfMain)) {
-        HWND root = GetAncestor(browser->GetHost()->GetWindowHandle(), GA_ROOT);
-        if (CWnd* window = CWnd::FromHandle(root))
-            window->PostMessage(WM_COMMAND, ID_SIGN_IN, 0);
-    }
-    return true;
-}
-
 // Life span --------------------------------------------------------------------------
 
 void SimpleHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
@@ -120,9 +107,21 @@ void SimpleHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
     ++s_browserCount;
 }
 
-bool SimpleHandler::DoClose(CefRefPtr<CefBrowser> /*browser*/) {
-    // The runtime closes the window itself.
-    return false;
+bool SimpleHandler::OnBeforePopup(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> frame,
+                                  const CefString& targetUrl, const CefString& /*targetFrameName*/,
+                                  const CefPopupFeatures& /*popupFeatures*/,
+                                  CefWindowInfo& /*windowInfo*/, CefRefPtr<CefClient>& /*client*/,
+                                  CefBrowserSettings& /*settings*/, bool* /*noJavascriptAccess*/) {
+    // A window at any other address is refused: the page gets none.
+    const std::string opener = frame ? frame->GetURL().ToString() : std::string();
+    return !PageMayReach(opener, targetUrl.ToString(), PageTarget::Window, m_localPagesFolder);
+}
+
+bool SimpleHandler::DoClose(CefRefPtr<CefBrowser> browser) {
+    // The runtime closes a window of its own itself. The main browser stays: its window is
+    // the main window, which only the user closes (a page's window.close() closes the
+    // windows it opened).
+    return browser && !browser->IsPopup();
 }
 
 void SimpleHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
@@ -143,9 +142,10 @@ void SimpleHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
             }
         }
     }
-    // What was kept for its page goes with it: its recovery and its find bar.
+    // What was kept for its page goes with it: its recovery, its find and download bars.
     m_pageKeeper->BrowserClosed(browser);
     m_commands.BrowserClosed(browser);
+    m_downloads.BrowserClosed(browser);
     if (--s_browserCount == 0)
         CefQuitMessageLoop();
 }
@@ -193,6 +193,47 @@ void SimpleHandler::OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFram
         m_pageKeeper->MainFrameFailed(browser, frame, errorCode, page, failedUrl);
     else
         frame->LoadString(CefString(page), failedUrl);
+}
+
+bool SimpleHandler::OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                   const CefString& url, cef_transition_type_t transition,
+                                   bool /*userGesture*/, bool isRedirect) {
+    if (IsClientAddress(url.ToString())) {
+        OnClientAddress(browser, frame, url.ToString());
+        return true;
+    }
+    // The client's own loads, reloads and the history go where they go, and so does the
+    // first load of a browser that shows nothing yet (the engine's tools page; a page's
+    // window was judged when the page asked for it); a server's redirect never does.
+    const std::string page = browser->GetMainFrame()->GetURL().ToString();
+    const bool clientsOwn = transition == TT_EXPLICIT || transition == TT_RELOAD ||
+                            (transition & TT_FORWARD_BACK_FLAG) != 0 || page.empty();
+    if (clientsOwn && !isRedirect)
+        return false;
+    return !PageMayReach(page, url.ToString(),
+                         frame->IsMain() ? PageTarget::MainFrame : PageTarget::SubFrame,
+                         m_localPagesFolder);
+}
+
+void SimpleHandler::OnClientAddress(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                                    const std::string& address) {
+    CefRefPtr<CefBrowser> main = GetMainBrowser();
+    const bool mainFrameOfMain = frame && frame->IsMain() && main && main->IsSame(browser);
+    if (!AsksForSignIn(address, mainFrameOfMain ? frame->GetURL().ToString() : std::string(),
+                       mainFrameOfMain))
+        return;
+    HWND root = GetAncestor(browser->GetHost()->GetWindowHandle(), GA_ROOT);
+    if (CWnd* window = CWnd::FromHandle(root))
+        window->PostMessage(WM_COMMAND, ID_SIGN_IN, 0);
+}
+
+bool SimpleHandler::OnBeforeResourceLoad(CefRefPtr<CefBrowser> browser, const CefString& url,
+                                         cef_resource_type_t type) {
+    const PageLoad load = type == RT_MAIN_FRAME || type == RT_SUB_FRAME ? PageLoad::Document
+                          : type == RT_XHR                              ? PageLoad::Read
+                                                                        : PageLoad::Other;
+    return !PageMayLoad(browser->GetMainFrame()->GetURL().ToString(), url.ToString(), load,
+                        m_localPagesFolder);
 }
 
 // Dead renderers ---------------------------------------------------------------------
@@ -271,6 +312,12 @@ void SimpleHandler::OnBeforeDownload(CefRefPtr<CefBrowser> /*browser*/,
                                      CefRefPtr<CefBeforeDownloadCallback> callback) {
     // The user chooses where, starting from the suggested name.
     callback->Continue(suggestedName, true);
+}
+
+void SimpleHandler::OnDownloadUpdated(CefRefPtr<CefBrowser> browser,
+                                      CefRefPtr<CefDownloadItem> downloadItem,
+                                      CefRefPtr<CefDownloadItemCallback> callback) {
+    m_downloads.Updated(browser, downloadItem, callback);
 }
 
 // Permissions ------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 // The browser client of the process: one object serves every browser. It keeps the main
 // browser and the open popups, shows its own page for failed loads and dead renderers and
 // has its page keeper bring such pages back, titles the windows pages open, replaces the
-// context menu with its own, lets every download go through the save dialog, answers the
+// context menu with its own, lets every download go through the save dialog and shows it
+// in its window's download bar (DownloadList), answers the
 // permission requests of pages, and carries out the commands of the keys in every browser
 // window (reload, zoom, find, back and forward) through BrowserCommands.
 #pragma once
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "browser/BrowserCommands.h"
+#include "browser/DownloadList.h"
 #include "browser/PageKeeper.h"
 #include "runtime/cef_client.h"
 
@@ -63,8 +65,17 @@ public:
     void OnBeforeDownload(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> downloadItem,
                           const CefString& suggestedName,
                           CefRefPtr<CefBeforeDownloadCallback> callback) override;
+    // The download's row in its window's bar, its partial file on record (DownloadList).
+    void OnDownloadUpdated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> downloadItem,
+                           CefRefPtr<CefDownloadItemCallback> callback) override;
 
-    // CefLifeSpanHandler
+    // CefLifeSpanHandler: a page opens windows only at the addresses it may reach
+    // (AddressRules).
+    bool OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                       const CefString& targetUrl, const CefString& targetFrameName,
+                       const CefPopupFeatures& popupFeatures, CefWindowInfo& windowInfo,
+                       CefRefPtr<CefClient>& client, CefBrowserSettings& settings,
+                       bool* noJavascriptAccess) override;
     void OnAfterCreated(CefRefPtr<CefBrowser> browser) override;
     bool DoClose(CefRefPtr<CefBrowser> browser) override;
     void OnBeforeClose(CefRefPtr<CefBrowser> browser) override;
@@ -79,14 +90,20 @@ public:
     void OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame, ErrorCode errorCode,
                      const CefString& errorText, const CefString& failedUrl) override;
 
-    // CefRequestHandler: a dead renderer's page makes way for the client's stopped page,
-    // which reloads the address once by itself (PageKeeper, CrashReloadRule).
+    // CefRequestHandler: a page navigates only to the addresses it may reach
+    // (AddressRules); the client's own loads, reloads and the history go where they go.
+    // The client's own addresses (tessera:) never leave the client: the local start page's
+    // tessera:sign-in asks the main window for the sign-in dialog.
+    bool OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                        const CefString& url, cef_transition_type_t transition, bool userGesture,
+                        bool isRedirect) override;
+    // No page reads a local file; only the local pages show their own folder's files.
+    bool OnBeforeResourceLoad(CefRefPtr<CefBrowser> browser, const CefString& url,
+                              cef_resource_type_t type) override;
+    // A dead renderer's page makes way for the client's stopped page, which reloads the
+    // address once by itself (PageKeeper, CrashReloadRule).
     void OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser, TerminationStatus status,
                                    int exitCode) override;
-    // The client's own addresses (tessera:) never leave the client: the local start
-    // page's tessera:sign-in asks the main window for the sign-in dialog.
-    bool OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
-                        const CefString& url, bool userGesture) override;
 
     // CefPermissionHandler: the portal's origin and the local pages may show
     // notifications and, once the user allows it, use the microphone and the camera.
@@ -113,8 +130,18 @@ public:
     // The portal's origin (scheme://host[:port]), trusted with permissions; set before
     // the first browser is requested.
     void SetPortalOrigin(const std::string& origin) { m_portalOrigin = origin; }
+    // The file address of the local pages' folder (ending in "/"), whose files the local
+    // pages reach; set before the first browser is requested.
+    void SetLocalPagesFolder(const std::string& folderUrl) { m_localPagesFolder = folderUrl; }
     // The zoom factor the main browser starts with; set before it is requested.
     void SetMainBrowserZoom(double factor) { m_mainBrowserZoom = factor; }
+    // The band the find and download bars of the browsers' areas are drawn on; set before
+    // the first browser is requested.
+    void SetBarBand(const BarBand& band) {
+        m_commands.SetBarBand(band);
+        m_downloads.SetBand(band);
+    }
+    const DownloadList& Downloads() const { return m_downloads; }
 
     // The page keeper's setup (see PageKeeper); set before the first browser is requested.
     void SetConnectivityProbe(PageKeeper::ConnectivityProbe probe) {
@@ -138,22 +165,29 @@ public:
     static int BrowserCount();
 
 private:
+    // What one of the client's own addresses asks: the sign-in dialog, from the local start
+    // page of the main browser.
+    void OnClientAddress(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                         const std::string& address);
     int m_mainBrowserId = 0;
     std::list<CefRefPtr<CefBrowser>> m_popupBrowsers;
     CefLock m_lock;
     CefRefPtr<CefBrowser> m_mainBrowser;
     std::string m_portalOrigin;
+    std::string m_localPagesFolder;
     CefRefPtr<PageKeeper> m_pageKeeper;
     double m_mainBrowserZoom = 1.0;
     BrowserCommands m_commands;
+    DownloadList m_downloads;
     IMPLEMENT_REFCOUNTING(SimpleHandler);
 };
 
 // The process's browser client; set when the main frame is created.
 extern CefRefPtr<SimpleHandler> g_browserClient;
 
-// The settings of the browser the client asks for: local storage and databases on, and
-// windows a page opens only from a click or a key (on load or from a timer it gets none).
+// The settings of the browser the client asks for: local storage and databases on,
+// windows a page opens only from a click or a key (on load or from a timer it gets none),
+// and drops that never open what was dropped.
 CefBrowserSettings ClientBrowserSettings();
 
 // The client's own addresses: tessera: followed by what the client does.

@@ -10,7 +10,6 @@
 #include "browser/Zoom.h"
 #include "frame/SignIn.h"
 #include "frame/StartAddress.h"
-#include "platform/FindBar.h"
 #include "platform/Internet.h"
 #include "platform/InternetAsync.h"
 #include "platform/Keyring.h"
@@ -20,7 +19,9 @@
 #include "platform/ScreenKeeper.h"
 #include "platform/Shell.h"
 #include "platform/System.h"
+#include "platform/Translate.h"
 #include "res/Resource.h"
+#include "skin/SkinImageStore.h"
 
 IMPLEMENT_DYNCREATE(CMainFrame, CSkinFrameWnd)
 
@@ -200,12 +201,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     const DeploymentSettings deployment = ReadDeploymentSettings();
     g_browserClient->SetPortalOrigin(ToUtf8(PortalOrigin(deployment)));
     g_browserClient->SetMainBrowserZoom(m_dStartZoom);
-    // Find bars hang from the caption in its band: its stretchable middle, below the
-    // caption's top highlight.
-    const CaptionMetrics& m = kCaptionMetrics;
-    CFindBar::SetBand(
-        m_pBkImage,
-        CRect(m.nCaptionEndWidth, 1, m.nCaptionEndWidth + m.nCaptionMiddleWidth, m.nCaptionHeight));
+    g_browserClient->SetLocalPagesFolder(ToUtf8(LocalPagesFolder(GetCurrentDirectory())));
+    // The bars of the browser's area are drawn in the caption's band: its stretchable
+    // middle, below the caption's top highlight, from the art for the ratio a bar is on.
+    g_browserClient->SetBarBand(CaptionBand());
 
     CRect client;
     GetClientRect(&client);
@@ -249,7 +248,27 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
     CefBrowserHost::CreateBrowser(windowInfo, g_browserClient.get(), CefString(startAddress),
                                   browserSettings, nullptr);
+    ShowStorageNotice();
     return 0;
+}
+
+void CMainFrame::ShowStorageNotice() {
+    CTesseraApp* app = App();
+    if (!app || app->m_strUnsavedStorage.empty())
+        return;
+    const CString text =
+        FormatText(translate("Storage", "Nothing is saved: the storage folder %1 is read-only"),
+                   {FromUtf8(PrintablePath(app->m_strUnsavedStorage))});
+    m_pStorageNotice = std::make_unique<CNoticeBar>(m_hWnd, text, CaptionBand());
+}
+
+BarBand CMainFrame::CaptionBand() {
+    const CaptionMetrics& m = kCaptionMetrics;
+    return BarBand{
+        [](double pixelRatio) -> const Drawing::Image* {
+            return CSkinImageStore::GetInstance()->GetImage(kSkinBackground, pixelRatio);
+        },
+        CRect(m.nCaptionEndWidth, 1, m.nCaptionEndWidth + m.nCaptionMiddleWidth, m.nCaptionHeight)};
 }
 
 BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {

@@ -2,12 +2,15 @@
 // commands (about page, application looks) and fixed title.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "frame/FullScreen.h"
 #include "frame/StartAddress.h"
 #include "frame/Station.h"
+#include "platform/BarBand.h"
 #include "platform/DocView.h"
+#include "platform/DownloadBar.h"
 #include "platform/VisualManager.h"
 #include "skin/SkinFrameWnd.h"
 
@@ -70,6 +73,9 @@ public:
     // The commands of the keys (reload, zoom, find, back, forward) on the main browser;
     // the zoom is stored. False for other ids and while there is no browser.
     BOOL OnBrowserCommand(UINT id);
+    // The band the bars of the browser's area are drawn on: the caption's middle, from the
+    // skin's art for the pixel ratio each bar is drawn at.
+    static BarBand CaptionBand();
 
     // Signs in with login: the portal's start address, as a login of the command line
     // opens it. stay: keep the login in the keyring for the next starts (true), forget
@@ -107,10 +113,13 @@ private:
     void NoteRestoredRect();
     // Carries out a step of the fullscreen requests.
     void FullScreenStep(const FullScreenRequests::Step& step);
+    // The notice that the storage is kept in memory only, when it is.
+    void ShowStorageNotice();
 
     CRect m_rcFirstRestore;     // where the first restore puts a window made to fit the screen
     double m_dStartZoom = 1.0;  // the main browser's zoom factor at start, from the settings
     FullScreenRequests m_fullScreen;
+    std::unique_ptr<CNoticeBar> m_pStorageNotice;
     StationSettings m_station;
     CRect m_rcLastRestored;         // the latest rectangle of the restored window
     BOOL m_bMaximizedOnce = FALSE;  // shown maximized, as it starts

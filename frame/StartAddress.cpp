@@ -42,6 +42,10 @@ CString LocalStartAddress(const CString& workingDirectory, BOOL online) {
     return FileUrl(JoinPath(workingDirectory, u"offline/main.debug.htm"), u"pc_is_offline=1");
 }
 
+CString LocalPagesFolder(const CString& workingDirectory) {
+    return FileUrl(JoinPath(workingDirectory, u""));
+}
+
 CString AboutAddress(const DeploymentSettings& settings) {
     return PortalOrigin(settings) + u"/about/index.htm?v3.7.1.1607051743";
 }

@@ -29,6 +29,9 @@ CString PortalStartAddress(const DeploymentSettings& settings, const Credentials
 // the connectivity probe failed, as file addresses.
 CString LocalStartAddress(const CString& workingDirectory, BOOL online);
 
+// The file address of the folder that holds the local pages, ending in "/".
+CString LocalPagesFolder(const CString& workingDirectory);
+
 // scheme://host: the origin of the portal's pages.
 CString PortalOrigin(const DeploymentSettings& settings);
 

@@ -1,6 +1,5 @@
 #include "platform/FindBar.h"
 
-#include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -10,7 +9,7 @@
 #include <QPainterPath>
 #include <QPointer>
 
-#include "platform/Drawing.h"
+#include "platform/BandWidget.h"
 #include "platform/QtString.h"
 
 namespace {
@@ -20,71 +19,12 @@ constexpr int kBarHeight = 38;
 constexpr int kRightMargin = 18;  // from the area's right edge
 constexpr qreal kCornerRadius = 6;
 
-// The caption's colours: its light glyphs, and a band like its own where the skin gives none.
-const QColor kGlyph(236, 239, 243);
-const QColor kCountText(174, 180, 189);
-const QColor kPlainBandTop(43, 48, 56);
-const QColor kPlainBandBottom(34, 38, 44);
-const QColor kOutline(14, 16, 19);
-const QColor kHover(255, 255, 255, 28);
-const QColor kPressed(255, 255, 255, 52);
+using namespace band;
 
-// The band's pixels, copied from the skin (empty: the plain band).
-QImage& TheBand() {
-    static QImage band;
-    return band;
-}
-
-enum class Glyph { Up, Down, Close };
-
-// A flat button that draws its glyph in the caption's glyph colour, lit while hovered or
-// pressed. It takes no focus: the field keeps it.
-class GlyphButton : public QAbstractButton {
+class FindBarWidget : public BandWidget {
 public:
-    GlyphButton(Glyph glyph, const char* objectName, const QString& name, QWidget* parent)
-        : QAbstractButton(parent), m_glyph(glyph) {
-        setObjectName(QLatin1String(objectName));
-        setAccessibleName(name);
-        setToolTip(name);
-        setFocusPolicy(Qt::NoFocus);
-        setAttribute(Qt::WA_Hover);
-        setFixedSize(26, 26);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        if (isDown() || underMouse()) {
-            p.setPen(Qt::NoPen);
-            p.setBrush(isDown() ? kPressed : kHover);
-            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
-        }
-        p.setPen(QPen(kGlyph, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        const QPointF c = QRectF(rect()).center();
-        switch (m_glyph) {
-            case Glyph::Up:
-                p.drawPolyline(
-                    QPolygonF({c + QPointF(-5, 2.5), c + QPointF(0, -2.5), c + QPointF(5, 2.5)}));
-                break;
-            case Glyph::Down:
-                p.drawPolyline(
-                    QPolygonF({c + QPointF(-5, -2.5), c + QPointF(0, 2.5), c + QPointF(5, -2.5)}));
-                break;
-            case Glyph::Close:
-                p.drawLine(c + QPointF(-4.5, -4.5), c + QPointF(4.5, 4.5));
-                p.drawLine(c + QPointF(-4.5, 4.5), c + QPointF(4.5, -4.5));
-                break;
-        }
-    }
-
-private:
-    Glyph m_glyph;
-};
-
-class FindBarWidget : public QWidget {
-public:
-    FindBarWidget(QWidget* area, CFindBar::Owner* owner) : QWidget(area), m_owner(owner) {
+    FindBarWidget(QWidget* area, CFindBar::Owner* owner, BarBand band)
+        : BandWidget(area, std::move(band)), m_owner(owner) {
         setObjectName(QLatin1String(CFindBar::kBarName));
         setAccessibleName(QStringLiteral("Find in page"));
         setFixedSize(kBarWidth, kBarHeight);
@@ -99,7 +39,7 @@ public:
             "selection-background-color: #4a78c2; selection-color: #ffffff; }"
             "QLineEdit:focus { border-color: rgba(255, 255, 255, 110); }"));
         QPalette palette = m_field->palette();
-        palette.setColor(QPalette::PlaceholderText, kCountText);
+        palette.setColor(QPalette::PlaceholderText, kDimText);
         m_field->setPalette(palette);
         m_field->installEventFilter(this);
 
@@ -185,14 +125,7 @@ protected:
         QPainterPath shape;
         shape.addRoundedRect(r, kCornerRadius, kCornerRadius);
         p.setClipPath(shape);
-        if (const QImage& band = TheBand(); !band.isNull()) {
-            p.drawImage(QRectF(rect()), band);
-        } else {
-            QLinearGradient gradient(0, 0, 0, height());
-            gradient.setColorAt(0, kPlainBandTop);
-            gradient.setColorAt(1, kPlainBandBottom);
-            p.fillRect(rect(), gradient);
-        }
+        PaintBand(p, QRectF(rect()));
         p.setClipping(false);
         p.setPen(QPen(kOutline, 1));
         p.setBrush(Qt::NoBrush);
@@ -224,10 +157,9 @@ struct CFindBar::Impl {
     QPointer<FindBarWidget> widget;  // goes with its area
 };
 
-CFindBar::CFindBar(HWND hWnd, Owner* pOwner) : m_impl(std::make_unique<Impl>()) {
-    QWidget* area = hWnd && !hWnd->isWindow() ? hWnd->parentWidget() : hWnd;
-    if (area)
-        m_impl->widget = new FindBarWidget(area, pOwner);
+CFindBar::CFindBar(HWND hWnd, Owner* pOwner, BarBand band) : m_impl(std::make_unique<Impl>()) {
+    if (QWidget* area = AreaOf(hWnd))
+        m_impl->widget = new FindBarWidget(area, pOwner, std::move(band));
 }
 
 CFindBar::~CFindBar() {
@@ -255,16 +187,4 @@ CString CFindBar::GetText() const {
 void CFindBar::SetMatches(int nActive, int nCount) {
     if (m_impl->widget)
         m_impl->widget->SetMatches(nActive, nCount);
-}
-
-void CFindBar::SetBand(const Drawing::Image* pImage, const CRect& rcCell) {
-    const QImage* image = pImage ? pImage->Native() : nullptr;
-    if (!image || image->isNull() || rcCell.Width() <= 0 || rcCell.Height() <= 0) {
-        TheBand() = QImage();
-        return;
-    }
-    const qreal ratio = image->devicePixelRatio();
-    TheBand() = image->copy(QRectF(rcCell.left * ratio, rcCell.top * ratio, rcCell.Width() * ratio,
-                                   rcCell.Height() * ratio)
-                                .toRect());
 }

@@ -7,11 +7,8 @@
 
 #include <memory>
 
+#include "platform/BarBand.h"
 #include "platform/Types.h"
-
-namespace Drawing {
-class Image;
-}
 
 class CFindBar {
 public:
@@ -28,8 +25,8 @@ public:
 
     // A bar over the area hWnd shows in: the client area of its parent window when it is
     // a child window, the window itself when it is a top-level window. Hidden until
-    // Show; it goes with that area.
-    CFindBar(HWND hWnd, Owner* pOwner);
+    // Show; it goes with that area. Its band is drawn from band (none: a plain dark band).
+    CFindBar(HWND hWnd, Owner* pOwner, BarBand band = {});
     ~CFindBar();
     CFindBar(const CFindBar&) = delete;
     CFindBar& operator=(const CFindBar&) = delete;
@@ -43,11 +40,6 @@ public:
     CString GetText() const;
     // The count beside the field, "3/17"; none while the field is empty.
     void SetMatches(int nActive, int nCount);
-
-    // The band every bar draws behind its controls: a copy of the cell rcCell (pixels at
-    // ratio 1) of pImage, stretched over the bar. Without an image (or one that did not
-    // load), a plain dark band.
-    static void SetBand(const Drawing::Image* pImage, const CRect& rcCell);
 
     // Object names of the bar and its parts, for tests and accessibility tools.
     static constexpr char kBarName[] = "findBar";

@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
 #include <QSaveFile>
+#include <QUrl>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -171,4 +173,8 @@ BOOL RemoveFile(const CString& path, std::string* error) {
         return FALSE;
     }
     return TRUE;
+}
+
+void ShellOpenFolder(const CString& folder) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(folder)));
 }

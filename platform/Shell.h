@@ -26,6 +26,9 @@ BOOL SetCurrentDirectory(const CString& path, std::string* error);
 // compositors match the windows made after this call to the entry.
 void SetCurrentProcessExplicitAppUserModelID(const CString& appId);
 
+// Opens folder in the desktop's file manager.
+void ShellOpenFolder(const CString& folder);
+
 // The user's folder for settings: $XDG_CONFIG_HOME when it names an absolute path, else
 // $HOME/.config; empty when neither is known.
 CString GetUserConfigFolder();

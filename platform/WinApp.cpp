@@ -60,6 +60,38 @@ void DeliverTerminateSignals(QObject* owner) {
     });
 }
 
+// While the toolkit starts, its messages are held back: a start without a display ends in
+// the toolkit's fatal error, which is told as the display that could not be opened.
+QtMessageHandler s_previousHandler = nullptr;
+struct HeldMessage {
+    QtMsgType type;
+    const char* category;  // the toolkit's categories are static texts
+    QString text;
+};
+std::vector<HeldMessage>* s_heldMessages = nullptr;
+
+// The display the toolkit was to open, as the user would name it.
+std::string DisplayName() {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const bool wayland = platform.startsWith("wayland");
+    const char* variable = wayland ? "WAYLAND_DISPLAY" : "DISPLAY";
+    const QByteArray name = qgetenv(variable);
+    if (name.isEmpty())
+        return std::string("(") + variable + " is not set)";
+    return '"' + name.toStdString() + '"';
+}
+
+void ToolkitStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        // Nothing has started yet that would need an orderly end.
+        std::fprintf(stderr, "tessera: cannot open display %s\n", DisplayName().c_str());
+        std::fflush(stderr);
+        ::_exit(1);
+    }
+    if (s_heldMessages)
+        s_heldMessages->push_back(HeldMessage{type, context.category, text});
+}
+
 // The user's configuration folder, as bytes: $XDG_CONFIG_HOME, else $HOME/.config.
 std::string ConfigFolder() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
@@ -244,7 +276,14 @@ int AfxWinMain(int argc, char** argv) {
     std::string exe = argc > 0 ? argv[0] : "tessera";
     int qtArgc = 1;
     char* qtArgv[] = {exe.data(), nullptr};
+    std::vector<HeldMessage> held;
+    s_heldMessages = &held;
+    s_previousHandler = qInstallMessageHandler(ToolkitStartMessage);
     QApplication qtApp(qtArgc, qtArgv);
+    qInstallMessageHandler(s_previousHandler);
+    s_heldMessages = nullptr;
+    for (const HeldMessage& m : held)
+        qt_message_output(m.type, QMessageLogContext(nullptr, 0, nullptr, m.category), m.text);
     QApplication::setQuitOnLastWindowClosed(false);
     DeliverTerminateSignals(&qtApp);
 

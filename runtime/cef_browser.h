@@ -5,7 +5,15 @@
 
 class CefBrowserHost;
 class CefClient;
-class CefRequestContext : public virtual CefBase {};
+// The storage the browsers share.
+class CefRequestContext : public virtual CefBase {
+public:
+    // The context of every browser made without one of its own (after CefInitialize).
+    static CefRefPtr<CefRequestContext> GetGlobalContext();
+    // The folder the storage is kept in; empty while it is kept in memory only (no cache
+    // path was set, or the one set cannot be written).
+    virtual CefString GetCachePath() = 0;
+};
 
 class CefFrame : public virtual CefBase {
 public:

@@ -51,19 +51,36 @@ public:
 
 // Downloads ----------------------------------------------------------------------------
 
+// One download as the client sees it, from the save decision to its end. The engine's own
+// attempts to go on after a network failure, and a Resume from the client, are the same
+// item: same id, same path, no second OnBeforeDownload.
 class CefDownloadItem : public virtual CefBase {
 public:
     virtual bool IsValid() = 0;
+    // Unique among the downloads of the process, from 1.
+    virtual uint32_t GetId() = 0;
+    // Exactly one of these holds once the path is decided: the bytes are coming (the
+    // engine may be reconnecting), all arrived, it stopped for GetInterruptReason (a
+    // Resume may go on), or it was cancelled.
     virtual bool IsInProgress() = 0;
     virtual bool IsComplete() = 0;
+    virtual bool IsInterrupted() = 0;
     virtual bool IsCanceled() = 0;
+    virtual cef_download_interrupt_reason_t GetInterruptReason() = 0;
     virtual int64_t GetReceivedBytes() = 0;
+    // -1 or 0 while the size is not known.
     virtual int64_t GetTotalBytes() = 0;
+    // Where the file goes (empty before the path is decided). Until it is complete the
+    // bytes are written to this path with kPartialDownloadSuffix appended.
     virtual CefString GetFullPath() = 0;
     virtual CefString GetURL() = 0;
     virtual CefString GetSuggestedFileName() = 0;
     virtual CefString GetMimeType() = 0;
 };
+
+// What the engine appends to a download's full path for the file it writes until the
+// download is complete.
+inline constexpr char16_t kPartialDownloadSuffix[] = u".download";
 
 class CefBeforeDownloadCallback : public virtual CefBase {
 public:
@@ -72,9 +89,15 @@ public:
     virtual void Continue(const CefString& downloadPath, bool showDialog) = 0;
 };
 
+// Valid for the item's whole life; calls that do not fit its state do nothing.
 class CefDownloadItemCallback : public virtual CefBase {
 public:
+    // Stops the download for good; the engine discards what it wrote.
     virtual void Cancel() = 0;
+    virtual void Pause() = 0;
+    // Goes on with a paused or interrupted download: where it stopped when the server
+    // allows it, else from the start, to the same path.
+    virtual void Resume() = 0;
 };
 
 class CefDownloadHandler : public virtual CefBase {
@@ -85,7 +108,8 @@ public:
                                   CefRefPtr<CefDownloadItem> downloadItem,
                                   const CefString& suggestedName,
                                   CefRefPtr<CefBeforeDownloadCallback> callback) = 0;
-    // Progress and the end of an accepted download.
+    // A download whose path is decided began, progressed or changed its state; also while
+    // the runtime shuts down (the browser may have closed by then).
     virtual void OnDownloadUpdated(CefRefPtr<CefBrowser> /*browser*/,
                                    CefRefPtr<CefDownloadItem> /*downloadItem*/,
                                    CefRefPtr<CefDownloadItemCallback> /*callback*/) {}
@@ -149,12 +173,18 @@ public:
 
 class CefRequestHandler : public virtual CefBase {
 public:
-    // A frame of the browser (frame: its main frame; null for another) is about to go to
-    // url: a link, a form, a script, or an address of a scheme the engine does not know
-    // (which it hands on only after a click of the user's). userGesture: by a link or a
-    // form. True cancels the navigation; the page stays as it is.
+    // frame is about to navigate to url (isRedirect: the server sent it on to url). True
+    // cancels the navigation: the frame keeps what it shows, and a main frame whose
+    // server sent it to url hears of that as a failed load of url.
     virtual bool OnBeforeBrowse(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
-                                const CefString& /*url*/, bool /*userGesture*/) {
+                                const CefString& /*url*/, cef_transition_type_t /*transition*/,
+                                bool /*userGesture*/, bool /*isRedirect*/) {
+        return false;
+    }
+    // A page of browser asks for url (its document, a frame's, or what they load): true
+    // refuses it, and the page gets an error instead.
+    virtual bool OnBeforeResourceLoad(CefRefPtr<CefBrowser> /*browser*/, const CefString& /*url*/,
+                                      cef_resource_type_t /*type*/) {
         return false;
     }
     // The browser's renderer process ended while the browser lives: its page is gone (the

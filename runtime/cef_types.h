@@ -31,6 +31,25 @@ enum CefThreadId {
 
 enum cef_paint_element_type_t { PET_VIEW = 0, PET_POPUP };
 
+// What a request of a page's is for (the engine's own numbering).
+enum cef_resource_type_t {
+    RT_MAIN_FRAME = 0,
+    RT_SUB_FRAME = 1,
+    RT_STYLESHEET = 2,
+    RT_SCRIPT = 3,
+    RT_IMAGE = 4,
+    RT_XHR = 13,  // fetch() and XMLHttpRequest
+};
+
+// How a navigation came about, as the runtime tells it.
+enum cef_transition_type_t {
+    TT_LINK = 0,      // a link, a script or a server in the page
+    TT_EXPLICIT = 1,  // the client asked for it (LoadURL, LoadString, the start address)
+    TT_FORM_SUBMIT = 7,
+    TT_RELOAD = 8,
+    TT_FORWARD_BACK_FLAG = 0x01000000,  // back or forward in the history
+};
+
 // Network error codes, as the runtime numbers them.
 enum cef_errorcode_t {
     ERR_NONE = 0,
@@ -93,6 +112,40 @@ enum cef_v8_propertyattribute_t {
     V8_PROPERTY_ATTRIBUTE_DONTDELETE = 1 << 2,
 };
 
+// Why a download stopped before it was complete, as the engine numbers the reasons.
+enum cef_download_interrupt_reason_t {
+    CEF_DOWNLOAD_INTERRUPT_REASON_NONE = 0,
+    CEF_DOWNLOAD_INTERRUPT_REASON_FILE_FAILED = 1,
+    CEF_DOWNLOAD_INTERRUPT_REASON_FILE_ACCESS_DENIED = 2,
+    CEF_DOWNLOAD_INTERRUPT_REASON_FILE_NO_SPACE = 3,
+    CEF_DOWNLOAD_INTERRUPT_REASON_FILE_NAME_TOO_LONG = 5,
+    CEF_DOWNLOAD_INTERRUPT_REASON_FILE_TOO_LARGE = 6,
+    CEF_DOWNLOAD_INTERRUPT_REASON_FILE_VIRUS_INFECTED = 7,
+    CEF_DOWNLOAD_INTERRUPT_REASON_FILE_TRANSIENT_ERROR = 10,
+    CEF_DOWNLOAD_INTERRUPT_REASON_FILE_BLOCKED = 11,
+    CEF_DOWNLOAD_INTERRUPT_REASON_FILE_SECURITY_CHECK_FAILED = 12,
+    CEF_DOWNLOAD_INTERRUPT_REASON_FILE_TOO_SHORT = 13,
+    CEF_DOWNLOAD_INTERRUPT_REASON_FILE_HASH_MISMATCH = 14,
+    CEF_DOWNLOAD_INTERRUPT_REASON_FILE_SAME_AS_SOURCE = 15,
+    CEF_DOWNLOAD_INTERRUPT_REASON_NETWORK_FAILED = 20,
+    CEF_DOWNLOAD_INTERRUPT_REASON_NETWORK_TIMEOUT = 21,
+    CEF_DOWNLOAD_INTERRUPT_REASON_NETWORK_DISCONNECTED = 22,
+    CEF_DOWNLOAD_INTERRUPT_REASON_NETWORK_SERVER_DOWN = 23,
+    CEF_DOWNLOAD_INTERRUPT_REASON_NETWORK_INVALID_REQUEST = 24,
+    CEF_DOWNLOAD_INTERRUPT_REASON_SERVER_FAILED = 30,
+    CEF_DOWNLOAD_INTERRUPT_REASON_SERVER_NO_RANGE = 31,
+    CEF_DOWNLOAD_INTERRUPT_REASON_SERVER_BAD_CONTENT = 33,
+    CEF_DOWNLOAD_INTERRUPT_REASON_SERVER_UNAUTHORIZED = 34,
+    CEF_DOWNLOAD_INTERRUPT_REASON_SERVER_CERT_PROBLEM = 35,
+    CEF_DOWNLOAD_INTERRUPT_REASON_SERVER_FORBIDDEN = 36,
+    CEF_DOWNLOAD_INTERRUPT_REASON_SERVER_UNREACHABLE = 37,
+    CEF_DOWNLOAD_INTERRUPT_REASON_SERVER_CONTENT_LENGTH_MISMATCH = 38,
+    CEF_DOWNLOAD_INTERRUPT_REASON_SERVER_CROSS_ORIGIN_REDIRECT = 39,
+    CEF_DOWNLOAD_INTERRUPT_REASON_USER_CANCELED = 40,
+    CEF_DOWNLOAD_INTERRUPT_REASON_USER_SHUTDOWN = 41,
+    CEF_DOWNLOAD_INTERRUPT_REASON_CRASH = 50,
+};
+
 // How a renderer process ended.
 enum cef_termination_status_t {
     TS_ABNORMAL_TERMINATION = 0,  // it exited, while its browser lived
@@ -144,6 +197,9 @@ struct cef_browser_settings_t {
     cef_state_t databases = STATE_DEFAULT;
     cef_state_t plugins = STATE_DEFAULT;
     cef_state_t web_security = STATE_DEFAULT;
+    // Whether a file or link dropped on the browser where the page takes no drop opens it
+    // (this runtime's own; the page's own drop handlers get every drop either way).
+    cef_state_t navigate_on_drop = STATE_DEFAULT;
     cef_color_t background_color = 0;
 };
 using CefBrowserSettings = cef_browser_settings_t;

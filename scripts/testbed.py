@@ -7,6 +7,7 @@ import http.server
 import os
 import socket
 import subprocess
+import tempfile
 import threading
 import time
 import urllib.parse
@@ -20,6 +21,14 @@ def wait_until(predicate, timeout=15.0, interval=0.05):
         if value or time.monotonic() > deadline:
             return value
         time.sleep(interval)
+
+
+def temp_path(suffix="", prefix="tessera-"):
+    """A new empty file of the caller's own (made, never only named, so no other process
+    can take the name first); the caller removes it."""
+    fd, path = tempfile.mkstemp(suffix=suffix, prefix=prefix)
+    os.close(fd)
+    return path
 
 
 def closed_port():
@@ -109,7 +118,6 @@ class WaylandDisplay(Display):
         self.runtime_dir = None
 
     def __enter__(self):
-        import tempfile
         self._start_x()
         self.runtime_dir = tempfile.mkdtemp(prefix="tessera-wayland-")
         os.chmod(self.runtime_dir, 0o700)
@@ -122,8 +130,19 @@ class WaylandDisplay(Display):
         self.wayland_env = dict(os.environ, XDG_RUNTIME_DIR=self.runtime_dir, WAYLAND_DISPLAY=socket_name,
                                 QT_QPA_PLATFORM="wayland")
         self.wayland_env.pop("DISPLAY", None)
-        wait_until(lambda: os.path.exists(os.path.join(self.runtime_dir, socket_name)), 15)
-        wait_until(lambda: self.run(["xwininfo", "-name", "Weston Compositor - screen0"]).returncode == 0, 15)
+        # Ready once its socket exists and its window shows; one that ended or never got
+        # there fails here, not as some later test's odd failure.
+        socket_path = os.path.join(self.runtime_dir, socket_name)
+        up = (wait_until(lambda: os.path.exists(socket_path) or self.weston.poll() is not None, 15)
+              and os.path.exists(socket_path)
+              and wait_until(lambda: self.weston.poll() is not None or self.run(
+                  ["xwininfo", "-name", "Weston Compositor - screen0"]).returncode == 0, 15)
+              and self.weston.poll() is None)
+        if not up:
+            code = self.weston.poll()
+            self.__exit__()
+            raise RuntimeError("weston did not come up on %s (%s)" % (
+                self.name, "exit status %d" % code if code is not None else "not ready in time"))
         return self
 
     @property

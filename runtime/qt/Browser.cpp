@@ -49,16 +49,18 @@ public:
     explicit FrameImpl(BrowserImpl* browser) : m_browser(browser) {}
     bool IsMain() override { return true; }
     CefString GetURL() override {
-        Page* page = m_browser ? m_browser->page() : nullptr;
-        return page ? CefString(ToU16String(page->url().toString())) : CefString();
+        return m_browser && m_browser->page()
+                   ? CefString(ToU16String(m_browser->StandsAt().toString()))
+                   : CefString();
     }
     void LoadURL(const CefString& url) override {
         if (Page* page = m_browser ? m_browser->page() : nullptr)
             page->load(UrlFromString(ToQString(url.ToString16())));
     }
     void LoadString(const CefString& html, const CefString& url) override {
-        if (Page* page = m_browser ? m_browser->page() : nullptr)
-            page->setHtml(ToQString(html.ToString16()), UrlFromString(ToQString(url.ToString16())));
+        if (m_browser)
+            m_browser->ShowText(ToQString(html.ToString16()),
+                                UrlFromString(ToQString(url.ToString16())));
     }
     void Detach() { m_browser = nullptr; }
 
@@ -89,6 +91,8 @@ CefRefPtr<BrowserImpl> BrowserImpl::Create(const CefWindowInfo& windowInfo,
     // Without it the engine's popup rule holds: window.open outside a user gesture gets null.
     ApplyState(browser->m_page, QWebEngineSettings::JavascriptCanOpenWindows,
                settings.javascript_open_windows);
+    ApplyState(browser->m_page, QWebEngineSettings::NavigateOnDropEnabled,
+               settings.navigate_on_drop);
 
     bool child = (windowInfo.style & WS_CHILD) && windowInfo.parent_window != nullptr;
     // A child lives in its parent's client area (a frame's inside of its own band); a
@@ -160,6 +164,30 @@ bool BrowserImpl::IsSame(CefRefPtr<CefBrowser> that) {
     return that && that->GetIdentifier() == m_id;
 }
 
+void BrowserImpl::ShowText(const QString& html, const QUrl& standsAt) {
+    if (!m_page)
+        return;
+    // The engine takes the address as the text's base only where a page of the web could
+    // stand (a base it refuses makes the text's own load fail); the text stands at the
+    // address all the same.
+    const QString scheme = standsAt.scheme();
+    const bool base = scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+                      scheme == QLatin1String("file");
+    m_textStandsAt = standsAt;
+    m_textBase = base ? standsAt : QUrl();
+    m_page->setHtml(html, m_textBase);
+}
+
+QUrl BrowserImpl::StandsAt() const {
+    if (!m_page)
+        return QUrl();
+    // The engine shows text as a data address (or at its base) of its own.
+    const QUrl shown = m_page->url();
+    const bool text =
+        shown.scheme() == QLatin1String("data") || (!m_textBase.isEmpty() && shown == m_textBase);
+    return text && m_textStandsAt.isValid() ? m_textStandsAt : shown;
+}
+
 void BrowserImpl::Reload() {
     if (!m_page)
         return;
@@ -167,7 +195,7 @@ void BrowserImpl::Reload() {
     // address again. The engine keeps such a page as a data address of its own, whose
     // reload would only show the text again.
     const QWebEngineHistoryItem current = m_page->history()->currentItem();
-    const QUrl standsAt = m_page->url();
+    const QUrl standsAt = StandsAt();
     if (current.isValid() && current.url().scheme() == QLatin1String("data") &&
         standsAt.isValid() && standsAt != current.url()) {
         m_page->load(standsAt);

@@ -3,10 +3,9 @@
 #pragma once
 
 #include <QPointer>
+#include <QUrl>
 
 #include "runtime/cef_client.h"
-
-class QUrl;
 
 namespace cefqt {
 
@@ -55,6 +54,11 @@ public:
     View* view() const;
     Page* page() const { return m_page; }
     bool isClosed() const { return m_closed; }
+    // Shows html in the main frame as the content of standsAt (LoadString).
+    void ShowText(const QString& html, const QUrl& standsAt);
+    // The address the main frame's document stands at: a text's own address while it
+    // shows, else the page's.
+    QUrl StandsAt() const;
     // The browser whose page is this one; none for pages the runtime did not make.
     static BrowserImpl* FromPage(const QObject* page);
     // Destroys the view and page; the client hears OnBeforeClose once.
@@ -75,6 +79,8 @@ private:
     Page* m_page = nullptr;             // owned
     CefRefPtr<BrowserImpl> m_devTools;  // the tools window inspecting this browser
     QString m_findText;                 // the text of the last Find
+    QUrl m_textStandsAt;                // where the last text shown stands (LoadString)
+    QUrl m_textBase;                    // the base it was shown at; empty: none
     IMPLEMENT_REFCOUNTING(BrowserImpl);
 };
 

@@ -1,16 +1,13 @@
 #include "runtime/qt/Downloads.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
-#include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 #include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
+#include <map>
 #include <vector>
 
 #include "platform/ModalLoop.h"
@@ -18,7 +15,7 @@
 #include "runtime/DownloadFiles.h"
 #include "runtime/cef_client.h"
 #include "runtime/qt/Browser.h"
-#include "runtime/qt/DownloadBar.h"
+#include "runtime/qt/Page.h"
 #include "runtime/qt/View.h"
 
 namespace cefqt {
@@ -29,41 +26,96 @@ std::function<QString(const QString&)>& SaveDialogAnswer() {
     return answer;
 }
 
-// The client's view of one download; it reads the request while the engine keeps it.
+uint32_t NextDownloadId() {
+    static uint32_t last = 0;
+    return ++last;
+}
+
+// One download as the client sees it. The engine may hand the same download over again
+// as a new request (when it goes on after a failure, and after a resume), and a download
+// that cannot go on is started anew as a request of its own: the item follows the
+// request in hand, and the client sees one item from the save decision to the end.
+// The values are read from the request before each report, so an item keeps its last
+// state when the engine has let go of its request.
 class DownloadItem : public CefDownloadItem {
 public:
-    explicit DownloadItem(QWebEngineDownloadRequest* request) : m_request(request) {}
-    bool IsValid() override { return !m_request.isNull(); }
-    bool IsInProgress() override {
-        return m_request && m_request->state() == QWebEngineDownloadRequest::DownloadInProgress;
-    }
-    bool IsComplete() override {
-        return m_request && m_request->state() == QWebEngineDownloadRequest::DownloadCompleted;
-    }
-    bool IsCanceled() override {
-        return m_request && m_request->state() == QWebEngineDownloadRequest::DownloadCancelled;
-    }
-    int64_t GetReceivedBytes() override { return m_request ? m_request->receivedBytes() : 0; }
-    int64_t GetTotalBytes() override { return m_request ? m_request->totalBytes() : 0; }
-    CefString GetFullPath() override {
-        if (!m_request)
-            return CefString();
-        return ToU16String(
-            QDir(m_request->downloadDirectory()).filePath(m_request->downloadFileName()));
-    }
-    CefString GetURL() override {
-        return m_request ? ToU16String(m_request->url().toString()) : CefString();
-    }
-    CefString GetSuggestedFileName() override {
-        return m_request ? ToU16String(CleanSuggestedName(m_request->suggestedFileName()))
-                         : CefString();
-    }
-    CefString GetMimeType() override {
-        return m_request ? ToU16String(m_request->mimeType()) : CefString();
+    DownloadItem(QWebEngineDownloadRequest* request, CefRefPtr<BrowserImpl> browser,
+                 CefRefPtr<CefDownloadHandler> handler)
+        : m_id(NextDownloadId()),
+          m_browser(browser),
+          m_handler(handler),
+          m_url(request->url()),
+          m_suggestedName(CleanSuggestedName(request->suggestedFileName())),
+          m_mimeType(request->mimeType()) {
+        Bind(request);
     }
 
+    // CefDownloadItem
+    bool IsValid() override { return true; }
+    uint32_t GetId() override { return m_id; }
+    bool IsInProgress() override {
+        return State() == QWebEngineDownloadRequest::DownloadInProgress;
+    }
+    bool IsComplete() override { return State() == QWebEngineDownloadRequest::DownloadCompleted; }
+    bool IsInterrupted() override {
+        return State() == QWebEngineDownloadRequest::DownloadInterrupted;
+    }
+    bool IsCanceled() override { return State() == QWebEngineDownloadRequest::DownloadCancelled; }
+    cef_download_interrupt_reason_t GetInterruptReason() override {
+        return IsInterrupted() ? m_reason : CEF_DOWNLOAD_INTERRUPT_REASON_NONE;
+    }
+    int64_t GetReceivedBytes() override { return m_received; }
+    int64_t GetTotalBytes() override { return m_total; }
+    CefString GetFullPath() override { return ToU16String(m_path); }
+    CefString GetURL() override { return ToU16String(m_url.toString()); }
+    CefString GetSuggestedFileName() override { return ToU16String(m_suggestedName); }
+    CefString GetMimeType() override { return ToU16String(m_mimeType); }
+
+    QWebEngineDownloadRequest* request() const { return m_request; }
+    void Bind(QWebEngineDownloadRequest* request) {
+        m_request = request;
+        Read();
+    }
+    // Takes the values of the request in hand.
+    void Read() {
+        if (!m_request)
+            return;
+        m_state = m_request->state();
+        m_received = m_request->receivedBytes();
+        m_total = m_request->totalBytes();
+        m_reason = static_cast<cef_download_interrupt_reason_t>(m_request->interruptReason());
+    }
+    // The client's Cancel holds whatever the engine still reports of the request.
+    void MarkCancelled() { m_cancelled = true; }
+    bool Ended() { return IsComplete() || IsCanceled(); }
+
+    // Where the bytes go: decided once, before the first report.
+    const QString& path() const { return m_path; }
+    void SetPath(const QString& path) { m_path = path; }
+    const QUrl& url() const { return m_url; }
+    CefRefPtr<BrowserImpl> browser() const { return m_browser; }
+    CefRefPtr<CefDownloadHandler> handler() const { return m_handler; }
+    // Started anew, waiting for the engine's request.
+    bool restartPending = false;
+
 private:
+    QWebEngineDownloadRequest::DownloadState State() const {
+        return m_cancelled ? QWebEngineDownloadRequest::DownloadCancelled : m_state;
+    }
+
+    const uint32_t m_id;
+    CefRefPtr<BrowserImpl> m_browser;
+    CefRefPtr<CefDownloadHandler> m_handler;
     QPointer<QWebEngineDownloadRequest> m_request;
+    QUrl m_url;
+    QString m_suggestedName;
+    QString m_mimeType;
+    QString m_path;
+    QWebEngineDownloadRequest::DownloadState m_state = QWebEngineDownloadRequest::DownloadRequested;
+    int64_t m_received = 0;
+    int64_t m_total = -1;
+    cef_download_interrupt_reason_t m_reason = CEF_DOWNLOAD_INTERRUPT_REASON_NONE;
+    bool m_cancelled = false;
     IMPLEMENT_REFCOUNTING(DownloadItem);
 };
 
@@ -110,70 +162,95 @@ private:
     IMPLEMENT_REFCOUNTING(BeforeDownloadCallback);
 };
 
-class DownloadItemCallback : public CefDownloadItemCallback {
-public:
-    explicit DownloadItemCallback(QWebEngineDownloadRequest* request) : m_request(request) {}
-    void Cancel() override {
-        if (m_request)
-            m_request->cancel();
-    }
-
-private:
-    QPointer<QWebEngineDownloadRequest> m_request;
-    IMPLEMENT_REFCOUNTING(DownloadItemCallback);
-};
-
 CefRefPtr<CefDownloadHandler> HandlerOf(BrowserImpl* browser) {
     if (!browser || browser->isClosed() || !browser->client())
         return nullptr;
     return browser->client()->GetDownloadHandler();
 }
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("Downloads", text);
-}
+class DownloadManager;
 
-// The downloads of the profile: each goes to the client of the browser it came from, is
-// shown in that browser's window, and has its partial file recorded while it runs.
+class DownloadItemCallback : public CefDownloadItemCallback {
+public:
+    DownloadItemCallback(DownloadManager* manager, CefRefPtr<DownloadItem> item)
+        : m_manager(manager), m_item(item) {}
+    void Cancel() override;
+    void Pause() override;
+    void Resume() override;
+
+private:
+    QPointer<DownloadManager> m_manager;
+    CefRefPtr<DownloadItem> m_item;
+    IMPLEMENT_REFCOUNTING(DownloadItemCallback);
+};
+
+// The downloads of the profile: each is put to the client of the browser it came from,
+// which decides where it goes, and is reported to that client until it ends.
 class DownloadManager : public QObject {
     Q_OBJECT
 public:
-    explicit DownloadManager(QWebEngineProfile* profile)
-        : QObject(profile),
-          m_partials(profile->isOffTheRecord()
-                         ? QString()
-                         : QDir(profile->persistentStoragePath())
-                               .filePath(QStringLiteral("PartialDownloads.json"))) {
-        m_partials.RemoveLeftovers();
+    explicit DownloadManager(QWebEngineProfile* profile) : QObject(profile) {
         connect(profile, &QWebEngineProfile::downloadRequested, this,
                 &DownloadManager::OnRequested);
-        // The engine makes a partial file a moment after the download starts: its identity
-        // is recorded as soon as it appears, so that a client killed soon after is known.
-        connect(&m_folders, &QFileSystemWatcher::directoryChanged, this, [this] {
-            for (const Running& r : m_running)
-                m_partials.Note(r.partial);
-            UnwatchKnownFolders();
-        });
-        AfxAddCloseQuery(this, [this](QWidget* window) { return MayQuit(window); });
     }
 
-    // Cancels what still runs, its partial files with it.
+    // Cancels what has not ended (shutdown); the clients hear of each.
     void CancelAll() {
-        for (const Running& r : std::vector<Running>(m_running)) {
-            if (r.request)
-                r.request->cancel();
-            m_partials.Forget(r.partial, true);
+        for (const auto& item : Items())
+            if (!item->Ended())
+                Cancel(item);
+    }
+
+    void Cancel(CefRefPtr<DownloadItem> item) {
+        if (item->Ended())
+            return;
+        item->restartPending = false;
+        item->MarkCancelled();
+        if (QWebEngineDownloadRequest* request = item->request())
+            request->cancel();
+        Report(item);
+    }
+
+    void Pause(CefRefPtr<DownloadItem> item) {
+        if (QWebEngineDownloadRequest* request = item->request())
+            request->pause();
+    }
+
+    void Resume(CefRefPtr<DownloadItem> item) {
+        QWebEngineDownloadRequest* request = item->request();
+        if (item->Ended() || item->restartPending || !request)
+            return;
+        // The engine goes on where the server allows it, else from the start; a download
+        // it gave up on is started anew, to the same file.
+        if (!request->isFinished()) {
+            if (request->isPaused() || item->IsInterrupted())
+                request->resume();
+            return;
         }
-        m_running.clear();
+        if (!item->IsInterrupted())
+            return;
+        Page* page = item->browser() ? item->browser()->page() : nullptr;
+        if (!page || item->browser()->isClosed())
+            return;
+        item->restartPending = true;
+        page->download(item->url(), QFileInfo(item->path()).fileName());
     }
 
 private:
-    struct Running {
-        QPointer<QWebEngineDownloadRequest> request;
-        QString partial;
-    };
+    std::vector<CefRefPtr<DownloadItem>> Items() const {
+        std::vector<CefRefPtr<DownloadItem>> items;
+        for (const auto& [id, item] : m_items)
+            items.push_back(item);
+        return items;
+    }
 
     void OnRequested(QWebEngineDownloadRequest* request) {
+        // A download the client has decided on already: the engine going on with it, or
+        // the start anew the client asked for. It keeps its path and its item.
+        if (CefRefPtr<DownloadItem> item = Known(request)) {
+            Follow(item, request);
+            return;
+        }
         // The client of the browser the download came from decides, now: a request that
         // is not accepted during this call is dropped by the engine.
         CefRefPtr<BrowserImpl> browser = BrowserImpl::FromPage(request->page());
@@ -182,112 +259,89 @@ private:
             request->cancel();
             return;
         }
-        CefRefPtr<CefDownloadItem> item = new DownloadItem(request);
+        CefRefPtr<DownloadItem> item = new DownloadItem(request, browser, handler);
         QWidget* view = browser->view();
         {
             CefRefPtr<CefBeforeDownloadCallback> callback =
                 new BeforeDownloadCallback(request, view ? view->window() : nullptr);
-            handler->OnBeforeDownload(browser, item,
+            handler->OnBeforeDownload(browser, item.get(),
                                       ToU16String(CleanSuggestedName(request->suggestedFileName())),
                                       callback);
         }  // a callback the client did not keep has decided by now
-        if (request->state() == QWebEngineDownloadRequest::DownloadCancelled)
+        if (request->state() == QWebEngineDownloadRequest::DownloadCancelled ||
+            request->state() == QWebEngineDownloadRequest::DownloadRequested)
             return;
-
-        Track(request);
-        // The bar of the browser's area: a child browser's lies in its parent window.
-        if (view)
-            DownloadBar::For(view->isWindow() ? view : view->parentWidget())
-                ->Add(request, request->downloadFileName());
-        auto updated = [request, browser, item] {
-            if (CefRefPtr<CefDownloadHandler> h = HandlerOf(browser.get()))
-                h->OnDownloadUpdated(browser, item, new DownloadItemCallback(request));
-        };
-        connect(request, &QWebEngineDownloadRequest::receivedBytesChanged, request, updated);
-        connect(request, &QWebEngineDownloadRequest::stateChanged, request, updated);
+        item->SetPath(QDir(request->downloadDirectory()).filePath(request->downloadFileName()));
+        m_items[request->id()] = item;
+        Watch(item, request);
+        Report(item);
     }
 
-    void Track(QWebEngineDownloadRequest* request) {
-        const QString partial = QDir(request->downloadDirectory())
-                                    .filePath(request->downloadFileName() + kPartialSuffix);
-        m_partials.Add(partial);
-        m_running.push_back(Running{request, partial});
-        m_folders.addPath(request->downloadDirectory());
-        UnwatchKnownFolders();
-        connect(request, &QWebEngineDownloadRequest::receivedBytesChanged, this,
-                [this, partial] { m_partials.Note(partial); });
-        connect(request, &QWebEngineDownloadRequest::stateChanged, this,
-                [this, request, partial](QWebEngineDownloadRequest::DownloadState state) {
-                    if (state == QWebEngineDownloadRequest::DownloadInProgress) {
-                        m_partials.Note(partial);
-                        return;
-                    }
-                    if (state == QWebEngineDownloadRequest::DownloadRequested)
-                        return;
-                    // A complete download's file has its own name by now; a cancelled or
-                    // failed one leaves nothing behind.
-                    m_partials.Forget(partial,
-                                      state != QWebEngineDownloadRequest::DownloadCompleted);
-                    std::erase_if(m_running, [request](const Running& r) {
-                        return !r.request || r.request == request;
-                    });
-                    UnwatchKnownFolders();
-                });
-    }
-
-    // Folders stay watched while a running download's partial file there is not known.
-    void UnwatchKnownFolders() {
-        for (const QString& folder : m_folders.directories()) {
-            const bool waiting =
-                std::any_of(m_running.begin(), m_running.end(), [&](const Running& r) {
-                    return QFileInfo(r.partial).absolutePath() == folder && !Known(r.partial);
-                });
-            if (!waiting)
-                m_folders.removePath(folder);
+    CefRefPtr<DownloadItem> Known(QWebEngineDownloadRequest* request) {
+        auto it = m_items.find(request->id());
+        if (it != m_items.end() && !it->second->Ended())
+            return it->second;
+        for (const auto& [id, item] : m_items) {
+            if (item->restartPending && item->url() == request->url()) {
+                item->restartPending = false;
+                m_items[request->id()] = item;
+                return item;
+            }
         }
-    }
-    bool Known(const QString& partial) const {
-        for (const PartialDownloads::Entry& e : m_partials.entries())
-            if (e.path == partial)
-                return e.known;
-        return false;
+        return nullptr;
     }
 
-    std::vector<QWebEngineDownloadRequest*> InProgress() const {
-        std::vector<QWebEngineDownloadRequest*> running;
-        for (const Running& r : m_running)
-            if (r.request && !r.request->isFinished())
-                running.push_back(r.request);
-        return running;
+    void Follow(CefRefPtr<DownloadItem> item, QWebEngineDownloadRequest* request) {
+        const QFileInfo target(item->path());
+        request->setDownloadDirectory(target.absolutePath());
+        request->setDownloadFileName(target.fileName());
+        request->accept();
+        item->Bind(request);
+        Watch(item, request);
+        Report(item);
     }
 
-    // Asked before the main window closes: a running download is lost with it.
-    bool MayQuit(QWidget* window) {
-        const std::vector<QWebEngineDownloadRequest*> running = InProgress();
-        if (running.empty())
-            return true;
-        QMessageBox box(
-            QMessageBox::Warning,
-            running.size() == 1 ? Tr("Download in progress") : Tr("Downloads in progress"),
-            running.size() == 1
-                ? Tr("\"%1\" is still downloading.").arg(running[0]->downloadFileName())
-                : Tr("%1 downloads are still running.").arg(running.size()),
-            QMessageBox::NoButton, window);
-        box.setObjectName(QLatin1String(kQuitQuestionName));
-        box.setTextFormat(Qt::PlainText);
-        box.setInformativeText(Tr("Quitting now cancels what has not arrived yet."));
-        QPushButton* quit = box.addButton(Tr("&Quit anyway"), QMessageBox::DestructiveRole);
-        QPushButton* keep = box.addButton(Tr("&Keep downloading"), QMessageBox::RejectRole);
-        box.setDefaultButton(keep);
-        box.setEscapeButton(keep);
-        AfxExecModal(box);
-        return box.clickedButton() == quit;
+    void Watch(CefRefPtr<DownloadItem> item, QWebEngineDownloadRequest* request) {
+        // Only the request the item follows now speaks for it.
+        auto changed = [this, item, request] {
+            if (item->request() == request && !item->Ended()) {
+                item->Read();
+                Report(item);
+            }
+        };
+        connect(request, &QWebEngineDownloadRequest::receivedBytesChanged, this, changed);
+        connect(request, &QWebEngineDownloadRequest::totalBytesChanged, this, changed);
+        connect(request, &QWebEngineDownloadRequest::stateChanged, this, changed);
+        connect(request, &QWebEngineDownloadRequest::isPausedChanged, this, changed);
     }
 
-    PartialDownloads m_partials;
-    std::vector<Running> m_running;
-    QFileSystemWatcher m_folders;
+    void Report(CefRefPtr<DownloadItem> item) {
+        // The client that decided hears of it, also once its browser has closed.
+        CefRefPtr<CefDownloadItemCallback> callback = new DownloadItemCallback(this, item);
+        item->handler()->OnDownloadUpdated(item->browser(), item.get(), callback);
+        if (item->Ended())
+            std::erase_if(m_items, [&](const auto& entry) { return entry.second == item; });
+    }
+
+    // By the engine's id of the request each follows (several ids for a download started
+    // anew); until the download ends.
+    std::map<quint32, CefRefPtr<DownloadItem>> m_items;
 };
+
+void DownloadItemCallback::Cancel() {
+    if (m_manager)
+        m_manager->Cancel(m_item);
+}
+
+void DownloadItemCallback::Pause() {
+    if (m_manager)
+        m_manager->Pause(m_item);
+}
+
+void DownloadItemCallback::Resume() {
+    if (m_manager)
+        m_manager->Resume(m_item);
+}
 
 }  // namespace
 

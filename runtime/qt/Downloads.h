@@ -1,5 +1,6 @@
 // Downloads of a profile: each one the engine starts is put to the client of the browser
-// it came from, which lets it go on (optionally through a save dialog) or not.
+// it came from, which lets it go on (optionally through a save dialog) or not, and hears
+// of it from then on until it ends.
 #pragma once
 
 #include <QString>
@@ -10,20 +11,18 @@ class QWidget;
 
 namespace cefqt {
 
-// Hands every download of the profile to the client of its browser, shows its progress
-// in the browser's window, asks before the main window closes while one runs, and
-// removes the partial files a killed client left behind.
+// Hands every download of the profile to the client of its browser and reports its
+// progress and end to that client.
 void HandleDownloads(QWebEngineProfile* profile);
-// Cancels the profile's running downloads and removes their partial files (shutdown).
+// Cancels the profile's downloads that have not ended; their clients hear of it (shutdown).
 void CancelDownloads(QWebEngineProfile* profile);
 
 // The folder downloads go to unless the user picks another: the user's download folder
 // where it exists, else the home folder.
 QString DownloadFolder();
 
-// Object names of the save dialog and of the question before quitting.
+// Object name of the save dialog.
 inline constexpr char kSaveDialogName[] = "saveDialog";
-inline constexpr char kQuitQuestionName[] = "downloadsQuestion";
 
 // The save dialog: proposes proposedPath and returns the path the user chose, or an
 // empty string when the user cancelled.

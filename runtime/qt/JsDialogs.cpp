@@ -197,6 +197,9 @@ bool Page::RunDialog(PageDialogKind kind, const QUrl& origin, const QString& mes
         MakeDialog(view ? view->window() : nullptr, kind, PageDialogTitle(origin), message,
                    defaultText, show == PageDialogPolicy::Show::WithStopOption);
     QDialog* dialog = parts.dialog.get();
+    const bool asksToClose = kind == PageDialogKind::Leave && m_closeAsk;
+    if (asksToClose)
+        m_closeAsk->questionOpen = true;
     {
         InputBlocker blocker(view);
         QEventLoop loop;
@@ -209,6 +212,16 @@ bool Page::RunDialog(PageDialogKind kind, const QUrl& origin, const QString& mes
     m_dialogPolicy.Dismissed(Clock::now(), parts.stop && parts.stop->isChecked());
 
     const bool accepted = dialog->result() == QDialog::Accepted;
+    if (asksToClose && m_closeAsk) {
+        // Staying ends the close; leaving lets the engine confirm it.
+        m_closeAsk->questionOpen = false;
+        if (!accepted) {
+            m_closeAsk->leave = false;
+            m_closeAsk->loop.quit();
+        } else {
+            m_closeAsk->silence.start();
+        }
+    }
     if (accepted && text && parts.text)
         *text = parts.text->text();
     return kind == PageDialogKind::Alert || accepted;

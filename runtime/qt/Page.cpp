@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QWebEngineCertificateError>
 #include <QWebEngineFindTextResult>
 #include <QWebEngineFullScreenRequest>
@@ -9,8 +11,11 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWidget>
+#include <utility>
 
+#include "platform/ModalLoop.h"
 #include "platform/QtString.h"
 #include "runtime/qt/Browser.h"
 #include "runtime/qt/Permissions.h"
@@ -30,11 +35,58 @@ TerminationStatus TerminationStatusOf(QWebEnginePage::RenderProcessTerminationSt
     }
 }
 
+cef_transition_type_t TransitionOf(QWebEnginePage::NavigationType type) {
+    switch (type) {
+        case QWebEnginePage::NavigationTypeTyped:
+            return TT_EXPLICIT;
+        case QWebEnginePage::NavigationTypeFormSubmitted:
+            return TT_FORM_SUBMIT;
+        case QWebEnginePage::NavigationTypeBackForward:
+            return TT_FORWARD_BACK_FLAG;
+        case QWebEnginePage::NavigationTypeReload:
+            return TT_RELOAD;
+        default:  // a link, a script, a server's redirect
+            return TT_LINK;
+    }
+}
+
+// Every request of the page, put to the client of its browser.
+class RequestGate : public QWebEngineUrlRequestInterceptor {
+public:
+    RequestGate(Page* page, BrowserImpl* browser)
+        : QWebEngineUrlRequestInterceptor(page), m_browser(browser) {}
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        CefRefPtr<CefClient> client = m_browser->isClosed() ? nullptr : m_browser->client();
+        CefRefPtr<CefRequestHandler> handler = client ? client->GetRequestHandler() : nullptr;
+        if (handler && handler->OnBeforeResourceLoad(
+                           m_browser, ToU16String(info.requestUrl().toString(QUrl::FullyEncoded)),
+                           static_cast<cef_resource_type_t>(info.resourceType())))
+            info.block(true);
+    }
+
+private:
+    BrowserImpl* m_browser;  // outlives the page
+};
+
+// A frame within the page. The engine names none of them, so it has no address, and the
+// client cannot load into it.
+class SubFrame : public CefFrame {
+public:
+    bool IsMain() override { return false; }
+    CefString GetURL() override { return CefString(); }
+    void LoadURL(const CefString&) override {}
+    void LoadString(const CefString&, const CefString&) override {}
+
+private:
+    IMPLEMENT_REFCOUNTING(SubFrame);
+};
+
 }  // namespace
 
 Page::Page(QWebEngineProfile* profile, BrowserImpl* browser)
     : QWebEnginePage(profile), m_browser(browser) {
     setBackgroundColor(State().background);
+    setUrlRequestInterceptor(new RequestGate(this, browser));
     connect(this, &QWebEnginePage::loadingChanged, this, &Page::OnLoadingChanged);
     connect(this, &QWebEnginePage::loadStarted, this, [this] { m_dialogPolicy.NewDocument(); });
     connect(this, &QWebEnginePage::urlChanged, this, &Page::OnUrlChanged);
@@ -61,11 +113,67 @@ Page::Page(QWebEngineProfile* profile, BrowserImpl* browser)
     // and the client's error page names the engine's error.
     connect(this, &QWebEnginePage::certificateError, this,
             [](QWebEngineCertificateError error) { error.rejectCertificate(); });
-    // A page that closes its own window goes the way a user's close goes.
-    connect(this, &QWebEnginePage::windowCloseRequested, this, [this] {
-        if (QWidget* window = m_browser->GetWindowHandle())
-            window->window()->close();
+    // A page's own window.print() prints as the print command does.
+    connect(this, &QWebEnginePage::printRequested, this, [this] {
+        if (!m_browser->isClosed())
+            m_browser->Print();
     });
+    connect(this, &QWebEnginePage::windowCloseRequested, this, &Page::OnWindowCloseRequested);
+}
+
+void Page::OnWindowCloseRequested() {
+    // The answer to the close the user asked for: the page may be left.
+    if (m_closeAsk) {
+        m_closeAsk->leave = true;
+        m_closeAsk->loop.quit();
+        return;
+    }
+    // The page's own window.close(). A window of its own goes the way a user's close
+    // goes; a browser within another window goes unless its client keeps it.
+    QWidget* view = m_browser->GetWindowHandle();
+    if (!view)
+        return;
+    if (view->isWindow()) {
+        view->close();
+        return;
+    }
+    if (CefRefPtr<CefLifeSpanHandler> handler = Handler(&CefClient::GetLifeSpanHandler);
+        handler && handler->DoClose(m_browser))
+        return;
+    // Not from within the page's own signal.
+    CefRefPtr<BrowserImpl> browser = m_browser;
+    QMetaObject::invokeMethod(
+        qApp,
+        [browser] {
+            if (!browser->isClosed())
+                browser->Destroy();
+        },
+        Qt::QueuedConnection);
+}
+
+bool Page::AskToLeave() {
+    if (m_closeAsk || AfxIsClosePending() || m_browser->isClosed())
+        return true;
+    CloseAsk ask;
+    m_closeAsk = &ask;
+    // A page that neither answers nor asks its question within a moment (busy, or its
+    // renderer gone) does not hold the close.
+    ask.silence.setSingleShot(true);
+    ask.silence.setInterval(kLeaveAnswerTimeout);
+    QObject::connect(&ask.silence, &QTimer::timeout, &ask.loop, [&ask] {
+        if (!ask.questionOpen)
+            ask.loop.quit();
+    });
+    ask.silence.start();
+    QPointer<Page> self(this);
+    {
+        CModalLoop modal([&ask] { ask.loop.quit(); });
+        triggerAction(QWebEnginePage::RequestClose);
+        ask.loop.exec();
+    }
+    if (self)
+        m_closeAsk = nullptr;
+    return ask.leave;
 }
 
 bool Page::eventFilter(QObject* watched, QEvent* event) {
@@ -81,6 +189,25 @@ bool Page::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWebEnginePage::eventFilter(watched, event);
+}
+
+bool Page::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    if (isMainFrame && type != NavigationTypeRedirect) {
+        m_redirectRefused = false;
+        m_navigationUrl = url;
+    }
+    CefRefPtr<CefRequestHandler> handler = Handler(&CefClient::GetRequestHandler);
+    if (!handler)
+        return true;
+    CefRefPtr<CefFrame> frame = isMainFrame ? m_browser->GetMainFrame() : new SubFrame;
+    const bool redirect = type == NavigationTypeRedirect;
+    if (!handler->OnBeforeBrowse(m_browser, frame, ToU16String(url.toString(QUrl::FullyEncoded)),
+                                 TransitionOf(type), type == NavigationTypeLinkClicked, redirect))
+        return true;
+    // The engine ends a cancelled load as stopped; one its server sent on is told as failed.
+    if (isMainFrame && redirect)
+        m_redirectRefused = true;
+    return false;
 }
 
 int Page::HttpStatusCode(const QWebEngineLoadingInfo& info) {
@@ -120,11 +247,21 @@ void Page::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
         return;
     }
     // The engine reports the loads of the main frame only.
-    if (const int code = NetErrorCode(info); code == 0)
+    int code = NetErrorCode(info);
+    QString errorText = info.errorString();
+    QUrl failedUrl = info.url();
+    if (std::exchange(m_redirectRefused, false) && code != 0) {
+        // The address asked for failed; the one it was sent on to is never shown.
+        code = ERR_UNSAFE_REDIRECT;
+        errorText = QStringLiteral("net::ERR_UNSAFE_REDIRECT");
+        if (m_navigationUrl.isValid())
+            failedUrl = m_navigationUrl;
+    }
+    if (code == 0)
         handler->OnLoadEnd(browser, frame, HttpStatusCode(info));
     else
-        handler->OnLoadError(browser, frame, static_cast<ErrorCode>(code),
-                             ToU16String(info.errorString()), ToU16String(info.url().toString()));
+        handler->OnLoadError(browser, frame, static_cast<ErrorCode>(code), ToU16String(errorText),
+                             ToU16String(failedUrl.toString()));
     // The handler may have begun another load (the error page) or closed the browser.
     if (!m_browser->isClosed() && !isLoading())
         handler->OnLoadingStateChange(browser, false, history()->canGoBack(),
@@ -164,17 +301,6 @@ void Page::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString
 void Page::ReportVideoPlaying() {
     if (CefRefPtr<CefDisplayHandler> handler = Handler(&CefClient::GetDisplayHandler))
         handler->OnVideoPlayingChange(m_browser, m_video.IsPlaying());
-}
-
-bool Page::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
-    if (CefRefPtr<CefRequestHandler> handler = Handler(&CefClient::GetRequestHandler)) {
-        const bool gesture =
-            type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted;
-        if (handler->OnBeforeBrowse(m_browser, isMainFrame ? m_browser->GetMainFrame() : nullptr,
-                                    ToU16String(url.toString()), gesture))
-            return false;
-    }
-    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }
 
 void Page::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {

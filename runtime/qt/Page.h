@@ -3,7 +3,10 @@
 // request) into the client's handler calls.
 #pragma once
 
+#include <QEventLoop>
+#include <QTimer>
 #include <QWebEnginePage>
+#include <chrono>
 
 #include "runtime/PageDialogPolicy.h"
 #include "runtime/qt/Browser.h"
@@ -31,15 +34,20 @@ public:
     static int HttpStatusCode(const QWebEngineLoadingInfo& info);
     // An element of the page fills the browser's area.
     bool isFullScreen() const { return m_fullScreen; }
+    // Asks the page whether it may be closed, as a browser asks before it closes a tab: the
+    // page's leave-page question, if it has one. False when the user chose to stay. A page
+    // that has not answered within kLeaveAnswerTimeout, and shows no question, may close.
+    bool AskToLeave();
+    static constexpr std::chrono::milliseconds kLeaveAnswerTimeout{3000};
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Every navigation of the page's frames goes by the client's request handler first.
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     // Console messages stay in the page: they may carry addresses and what users typed.
     // Those of the runtime's own media reports are taken in.
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,
                                   const QString&) override;
-    // Every navigation of a frame goes past the client's request handler first.
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     // The page's own dialogs (JsDialogs.cpp).
     void javaScriptAlert(const QUrl& origin, const QString& message) override;
     bool javaScriptConfirm(const QUrl& origin, const QString& message) override;
@@ -59,6 +67,7 @@ private:
         return client ? (client.get()->*get)() : nullptr;
     }
     void OnNewWindowRequested(QWebEngineNewWindowRequest& request);
+    void OnWindowCloseRequested();
 
     // Shows one of the page's dialogs; whether it was accepted, *text the prompt's answer.
     bool RunDialog(PageDialogKind kind, const QUrl& origin, const QString& message,
@@ -69,6 +78,16 @@ private:
     MediaPlaying m_video;  // the documents that play video
     void ReportVideoPlaying();
     PageDialogPolicy m_dialogPolicy;  // of the document shown
+    // The close the user asked for, while the page is asked.
+    struct CloseAsk {
+        QEventLoop loop;
+        QTimer silence;
+        bool questionOpen = false;
+        bool leave = true;
+    };
+    CloseAsk* m_closeAsk = nullptr;
+    bool m_redirectRefused = false;  // the main frame's load under way was sent on, and refused
+    QUrl m_navigationUrl;            // where the main frame's latest navigation began
 };
 
 }  // namespace cefqt

@@ -18,6 +18,7 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
+#include "platform/ModalLoop.h"
 #include "platform/QtString.h"
 #include "platform/System.h"
 #include "runtime/cef_app.h"
@@ -26,9 +27,11 @@
 #include "runtime/qt/Downloads.h"
 #include "runtime/qt/MediaPlaying.h"
 #include "runtime/qt/Notifications.h"
+#include "runtime/qt/Page.h"
 #include "runtime/qt/PageBridge.h"
 #include "runtime/qt/Rendering.h"
 #include "runtime/qt/RuntimeState.h"
+#include "runtime/qt/View.h"
 
 namespace cefqt {
 
@@ -148,8 +151,9 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
         state.profile->setHttpAcceptLanguage(locale);
     QWebEngineSettings* web = state.profile->settings();
     web->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
-    // Local pages (the start and offline pages) may reach web addresses, as Chromium's
-    // own file pages can.
+    // Local pages (the start and offline pages) may reach web addresses: this engine lets
+    // a file page load nothing from the web otherwise, not even an image. Which files they
+    // read is the client's to decide (CefRequestHandler::OnBeforeResourceLoad).
     web->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     // A failed load is the client's to show (OnLoadError), not the engine's.
     web->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
@@ -157,6 +161,17 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
     // Page icons would be stored by page address (see KeepAddressStoresOffDisk).
     web->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
     HandleDownloads(state.profile);
+    // Before the main window closes at the user's request, each page in it may ask its
+    // leave-page question.
+    AfxAddCloseQuery(state.profile, [](QWidget* window) {
+        for (BrowserImpl* browser : std::vector<BrowserImpl*>(State().browsers)) {
+            QWidget* view = browser->view();
+            if (view && view->window() == window && browser->page() &&
+                !browser->page()->AskToLeave())
+                return false;
+        }
+        return true;
+    });
     PresentNotifications(state.profile);
     state.app = application;
     InstallPageBridge(state.profile, application);
@@ -182,6 +197,29 @@ void CefShutdown() {
     state.profile = nullptr;
     state.app = nullptr;
     state.initialized = false;
+}
+
+namespace {
+
+// The storage of the profile every browser shares.
+class GlobalContext : public CefRequestContext {
+public:
+    CefString GetCachePath() override {
+        QWebEngineProfile* profile = State().profile;
+        if (!profile || profile->isOffTheRecord())
+            return CefString();
+        return ToU16String(profile->persistentStoragePath());
+    }
+
+private:
+    IMPLEMENT_REFCOUNTING(GlobalContext);
+};
+
+}  // namespace
+
+CefRefPtr<CefRequestContext> CefRequestContext::GetGlobalContext() {
+    static CefRefPtr<CefRequestContext> context = new GlobalContext;
+    return State().initialized ? context : nullptr;
 }
 
 void CefQuitMessageLoop() {

@@ -20,8 +20,8 @@ class Client:
     """The built client started as a user would, from a working directory."""
 
     def __init__(self, display, cwd, args=(), env=None, argv=None):
-        self.stderr_path = tempfile.mktemp(prefix="tessera-stderr-")
-        self.stderr = open(self.stderr_path, "wb")
+        fd, self.stderr_path = tempfile.mkstemp(prefix="tessera-stderr-")
+        self.stderr = os.fdopen(fd, "wb")
         full_env = dict(display.client_env if display else os.environ)
         full_env.update(env or {})
         self.proc = subprocess.Popen(argv or [EXE, *args], cwd=cwd, env=full_env,
@@ -251,9 +251,12 @@ class OwnClientTestCase(DisplayTestCase):
         self.server.route("/probe", "ok", content_type="text/plain")
         self.addCleanup(self.server.close)
 
-    def start(self, request_html, args=(), portal=None, cwd=None):
+    def start(self, request_html, args=(), portal=None, cwd=None, wrapper=(), env=None, exe=None):
         """The client showing request_html (or, with args, the portal page); returns it, its
-        main window and its working directory (home: cwd/home, with a Downloads folder)."""
+        main window and its working directory (home: cwd/home, with a Downloads folder).
+        wrapper: a command that runs the client (it ends by executing its last argument
+        with the client's arguments), env: more of the client's environment, exe: another
+        build of the client (a copy beside a skin of the test's own)."""
         if cwd is None:
             cwd = work_dir({"request.html": request_html, "offline/main.debug.htm": request_html})
             self.addCleanup(shutil.rmtree, cwd, True)
@@ -261,9 +264,10 @@ class OwnClientTestCase(DisplayTestCase):
             self.server.route("/", portal)
         env = {"TESSERA_PROBE_URL": self.server.base + "/probe",
                "TESSERA_PORTAL_HOST": "127.0.0.1:%d" % self.server.port,
-               "TESSERA_PORTAL_SCHEME": "http", **own_folders(cwd)}
+               "TESSERA_PORTAL_SCHEME": "http", **own_folders(cwd), **(env or {})}
         os.makedirs(os.path.join(cwd, "home", "Downloads"), exist_ok=True)
-        client = Client(self.display, cwd, args, env)
+        argv = [*wrapper, exe or EXE, *args] if wrapper or exe else None
+        client = Client(self.display, cwd, args, env, argv=argv)
         self.addCleanup(client.close)
         main = client.main_window()
         self.assertTrue(main, client.log())

@@ -4,14 +4,12 @@ click does, and the page's content as the engine exposes it."""
 
 import json
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import unittest
 
-from harness import Client, DisplayTestCase, work_dir
-from testbed import Server, wait_until
+from harness import OwnClientTestCase
+from testbed import wait_until
 
 HELPER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_client.py")
 PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>cameras</title></head>
@@ -37,7 +35,7 @@ def find(node, role, name=None):
     return None
 
 
-class AccessibilityTest(DisplayTestCase):
+class AccessibilityTest(OwnClientTestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
@@ -65,22 +63,8 @@ class AccessibilityTest(DisplayTestCase):
         super().tearDownClass()
 
     def setUp(self):
-        self.server = Server()
-        self.server.route("/probe", "ok", content_type="text/plain")
-        self.cwd = work_dir({"request.html": PAGE, "offline/main.debug.htm": PAGE})
-        self.home = tempfile.mkdtemp(prefix="tessera-home-")
-        env = dict(self.bus_env, TESSERA_PROBE_URL=self.server.base + "/probe", HOME=self.home,
-                   XDG_CONFIG_HOME=os.path.join(self.home, ".config"),
-                   XDG_DATA_HOME=os.path.join(self.home, ".local", "share"))
-        self.client = Client(self.display, self.cwd, (), env)
-        self.addCleanup(self.client.close)
-        self.window = self.client.main_window()
-        self.assertTrue(self.window, self.client.log())
-
-    def tearDown(self):
-        self.server.close()
-        shutil.rmtree(self.cwd, ignore_errors=True)
-        shutil.rmtree(self.home, ignore_errors=True)
+        super().setUp()
+        self.client, self.window, self.cwd = self.start(PAGE, env=self.bus_env)
 
     def atspi(self, *args):
         out = subprocess.run([self.python, HELPER, args[0], str(self.client.proc.pid), *args[1:]],

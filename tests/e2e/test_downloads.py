@@ -6,11 +6,11 @@ import json
 import os
 import signal
 import subprocess
-import tempfile
 import threading
 import unittest
 
-from harness import OwnClientTestCase, wait_until, window_geometry
+from testbed import temp_path
+from harness import OwnClientTestCase, Picture, wait_until, window_geometry
 
 PASSWORD = "pw-d0wnl0ad"
 SIZE = 1 << 20
@@ -53,16 +53,38 @@ class DownloadsTest(OwnClientTestCase):
         """The number of colours in the strip along the bottom of the client area: 1 where
         only the white page shows."""
         x, y, w, h = window_geometry(self.display, main)
-        shot = tempfile.mktemp(suffix=".png")
+        shot = temp_path(".png")
         self.addCleanup(lambda: os.path.exists(shot) and os.unlink(shot))
         self.display.screenshot(shot)
         out = subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (w - 20, 20, x + 10, y + h - 26),
                               "-format", "%k", "info:"], capture_output=True, text=True).stdout
         return int(out.strip() or 0)
 
+    def row_looks(self, main):
+        """(whether a progress bar's filled part shows, how many pixels of the status
+        text's grey there are) in the left of the bottom strip: a running row has the
+        blue of its progress and a short "9 %", a failed one no progress and a sentence."""
+        x, y, w, h = window_geometry(self.display, main)
+        shot = temp_path(".png")
+        self.addCleanup(os.unlink, shot)
+        self.display.screenshot(shot)
+        strip = [p for row in Picture(shot).region(x + 10, y + h - 30, min(w - 20, 700), 24) for p in row]
+        near = lambda p, c: all(abs(a - b) < 14 for a, b in zip(p, c))
+        return (any(near(p, (74, 120, 194)) for p in strip),
+                sum(1 for p in strip if near(p, (174, 180, 189))))
+
+    def progress_shows(self, main):
+        return self.row_looks(main)[0]
+
+    def failed_row_shows(self, main):
+        progress, text = self.row_looks(main)
+        return not progress and text > 150
+
     def test_progress_shows_and_a_close_mid_download_asks(self):
         client, main, cwd, partial = self.start_download()
         self.assertTrue(wait_until(lambda: self.bar_colours(main) > 2, 10), "no download bar")
+        self.assertTrue(wait_until(lambda: self.progress_shows(main), 10), "no progress")
+        self.assertFalse(self.failed_row_shows(main), self.row_looks(main))
         if os.environ.get("SHOT"):
             self.display.screenshot(os.environ["SHOT"])
         # The record of the partial file names the file, never the address it came from.
@@ -91,6 +113,29 @@ class DownloadsTest(OwnClientTestCase):
         self.assert_ends_cleanly(client, helpers)
         self.assertEqual(os.listdir(os.path.join(cwd, "home", "Downloads")), [])
         self.assertNotIn(PASSWORD, client.log())
+
+    def test_a_body_shorter_than_announced_is_one_download_that_failed(self):
+        # A server that announces 1 MiB, sends 100 kB and closes, every time: the engine
+        # tries again by itself, and all of it stays one download behind one dialog.
+        def short(_):
+            return 200, {"Content-Type": "application/octet-stream", "Content-Length": str(SIZE),
+                         "Content-Disposition": "attachment; filename=short.bin"}, iter([b"s" * 100000])
+        self.server.routes["/short.bin"] = short
+        portal = PORTAL.replace("/big.bin", "/short.bin")
+        client, main, cwd = self.start("", args=("alice&" + PASSWORD,), portal=portal)
+        dialog = self.other_window(client, main)
+        self.xdo("windowactivate", "--sync", dialog)
+        self.xdo("key", "Return")
+        self.assertTrue(wait_until(lambda: dialog not in client.window_ids(), 10))
+        self.assertTrue(wait_until(lambda: len(self.server.seen("/short.bin")) > 1, 20), client.log())
+        # The engine's attempts end with the row failed: the bar stays, its progress goes.
+        self.assertTrue(wait_until(lambda: self.failed_row_shows(main), 30), self.row_looks(main))
+        self.assertEqual(client.window_ids(), [main])  # no second dialog
+        # A failed download is not running: the close asks nothing, and leaves no file.
+        helpers = client.note_helpers()
+        self.click_close_button(main)
+        self.assert_ends_cleanly(client, helpers)
+        self.assertEqual(os.listdir(os.path.join(cwd, "home", "Downloads")), [])
 
     def test_a_killed_clients_partial_file_goes_at_the_next_start(self):
         client, main, cwd, partial = self.start_download()

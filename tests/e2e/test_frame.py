@@ -9,39 +9,26 @@ import tempfile
 import time
 import unittest
 
-from harness import DisplayTestCase, Client, window_geometry, work_area, work_dir
-from testbed import Server, wait_until
+from harness import OwnClientTestCase, window_geometry, work_area
+from testbed import temp_path, wait_until
 
 PAGE = "<!DOCTYPE html><html><body style='margin:0;background:#fff'>page</body></html>"
 ABOUT = "/about/index.htm"
 
 
-class FrameTest(DisplayTestCase):
+class FrameTest(OwnClientTestCase):
     def setUp(self):
-        self.server = Server()
-        self.server.route("/probe", "ok", content_type="text/plain")
+        super().setUp()
         self.server.route(ABOUT, "<html><body>about</body></html>")
-        self.cwd = work_dir({"request.html": PAGE, "offline/main.debug.htm": PAGE})
-        env = {"TESSERA_PROBE_URL": self.server.base + "/probe",
-               "TESSERA_PORTAL_HOST": "127.0.0.1:%d" % self.server.port, "TESSERA_PORTAL_SCHEME": "http"}
-        self.client = Client(self.display, self.cwd, (), env)
-        self.addCleanup(self.client.close)
-        self.window = wait_until(lambda: self.client.window_ids(), 20)[0]
+        self.client, self.window, self.cwd = self.start(PAGE)
         self.area = work_area(self.display)
         self.assertTrue(wait_until(self.maximized, 10), self.geometry())
-
-    def tearDown(self):
-        self.server.close()
-        shutil.rmtree(self.cwd, ignore_errors=True)
 
     def geometry(self):
         return window_geometry(self.display, self.window)
 
     def maximized(self):
         return self.geometry()[2:] == self.area[2:]
-
-    def xdo(self, *args):
-        return self.display.run(["xdotool", *[str(a) for a in args]])
 
     def at(self, wx, wy):
         """Screen point of a window point; negative x counts from the right edge."""
@@ -156,7 +143,7 @@ class FrameTest(DisplayTestCase):
     def test_hover_frame_and_rounded_corners_show(self):
         self.restore()
         x, y, w, h = self.geometry()
-        shot = tempfile.mktemp(suffix=".png")
+        shot = temp_path(".png")
         self.addCleanup(lambda: os.path.exists(shot) and os.unlink(shot))
 
         def pixel(px, py):

@@ -3,12 +3,11 @@ the screen without the caption; Esc, the page's exitFullscreen() and F11 again g
 skinned window as it was."""
 
 import os
-import tempfile
 import unittest
 import urllib.parse
 
-from harness import Client, DisplayTestCase, Picture, evaluate_in_page, skin_image, window_geometry, work_dir
-from testbed import Server, closed_port, wait_until
+from harness import OwnClientTestCase, Picture, evaluate_in_page, skin_image, window_geometry
+from testbed import closed_port, temp_path, wait_until
 
 # A grid of one camera tile; every change the page sees is reported with its sizes.
 PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>cameras</title></head>
@@ -36,26 +35,18 @@ def fullscreen(display, window):
     return "_NET_WM_STATE_FULLSCREEN" in display.run(["xprop", "-id", str(window), "_NET_WM_STATE"]).stdout
 
 
-class FullScreenTest(DisplayTestCase):
+class FullScreenTest(OwnClientTestCase):
     def setUp(self):
-        self.server = Server()
-        self.server.route("/probe", "ok", content_type="text/plain")
+        super().setUp()
         self.server.route("/report", "", content_type="text/plain")
-        self.cwd = work_dir({"request.html": PAGE % {"base": self.server.base}, "offline/main.debug.htm": ""})
         self.debug_port = closed_port()
-        self.client = Client(self.display, self.cwd, (), {
-            "TESSERA_PROBE_URL": self.server.base + "/probe",
-            "QTWEBENGINE_REMOTE_DEBUGGING": "127.0.0.1:%d" % self.debug_port})
-        self.addCleanup(self.client.close)
-        self.window = self.client.main_window()
-        self.assertTrue(self.window, self.client.log())
+        self.client, self.window, self.cwd = self.start(
+            PAGE % {"base": self.server.base},
+            env={"QTWEBENGINE_REMOTE_DEBUGGING": "127.0.0.1:%d" % self.debug_port})
         self.assertTrue(wait_until(lambda: self.reports("load"), 20), self.client.log())
         self.assertTrue(wait_until(lambda: maximized(self.display, self.window), 10))
-        self.shot = tempfile.mktemp(suffix=".png")
+        self.shot = temp_path(".png")
         self.addCleanup(lambda: os.path.exists(self.shot) and os.unlink(self.shot))
-
-    def tearDown(self):
-        self.server.close()
 
     def reports(self, kind=None):
         out = []

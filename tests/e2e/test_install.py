@@ -144,7 +144,10 @@ class InstallTest(DisplayTestCase):
         self.assertEqual(self.page(client, "mine")["url"], "file://%s/request.html" % own)
         self.close(client)
         self.assertTrue(os.path.isdir(os.path.join(own, "cache")))
-        self.assertEqual(client.log().count("tessera:"), 0, client.log())
+        # No warning of the client's own, besides the one a start as root always gives.
+        warnings = [line for line in client.log().splitlines()
+                    if line.startswith("tessera:") and "without a sandbox" not in line]
+        self.assertEqual(warnings, [], client.log())
 
     # --- the staged install ---------------------------------------------------------------
 

@@ -6,11 +6,10 @@ match, and a page-opened window answers F5 too."""
 import os
 import shutil
 import subprocess
-import tempfile
 import unittest
 
-from harness import Client, DisplayTestCase, evaluate_in_page, window_geometry, work_dir
-from testbed import Server, closed_port, wait_until
+from harness import OwnClientTestCase, evaluate_in_page, window_geometry, work_dir
+from testbed import closed_port, temp_path, wait_until
 
 PASSWORD = "k3ys-S3cret"
 
@@ -42,7 +41,7 @@ OTHER_MATCH = (255, 255, 0)
 
 def screen_pixels(display, x, y, width, height):
     """The screen's rectangle as rows of (r, g, b)."""
-    shot = tempfile.mktemp(suffix=".png")
+    shot = temp_path(".png")
     display.screenshot(shot)
     try:
         raw = subprocess.run(["convert", shot, "-crop", "%dx%d+%d+%d" % (width, height, x, y),
@@ -68,38 +67,25 @@ def marked_matches(rows):
     return runs
 
 
-class KeysTest(DisplayTestCase):
+class KeysTest(OwnClientTestCase):
     def setUp(self):
-        self.server = Server()
-        self.server.route("/probe", "ok", content_type="text/plain")
+        super().setUp()
         self.server.route("/", PORTAL)
         self.server.route("/second", SECOND)
         self.server.route("/popup", POPUP)
         for path in ("/loaded", "/second-loaded", "/popup-loaded"):
             self.server.route(path, "", content_type="text/plain")
-        self.addCleanup(self.server.close)
-        self.home = tempfile.mkdtemp(prefix="tessera-keys-")
-        self.addCleanup(shutil.rmtree, self.home, True)
         self.cwd = work_dir()
         self.addCleanup(shutil.rmtree, self.cwd, True)
         self.debug_port = closed_port()
         self.env = {
-            "HOME": self.home,
-            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
-            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
-            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
-            "TESSERA_PROBE_URL": self.server.base + "/probe",
-            "TESSERA_PORTAL_SCHEME": "http",
-            "TESSERA_PORTAL_HOST": "127.0.0.1:%d" % self.server.port,
+            "XDG_CACHE_HOME": os.path.join(self.cwd, "home", ".cache"),
             "QTWEBENGINE_REMOTE_DEBUGGING": "127.0.0.1:%d" % self.debug_port,
         }
 
     def start(self):
         loads = len(self.server.seen("/loaded"))
-        client = Client(self.display, self.cwd, ["alice&" + PASSWORD], self.env)
-        self.addCleanup(client.close)
-        self.window = client.main_window()
-        self.assertIsNotNone(self.window, client.log())
+        client, self.window, _ = super().start("", args=("alice&" + PASSWORD,), cwd=self.cwd, env=self.env)
         self.assertTrue(wait_until(lambda: len(self.server.seen("/loaded")) > loads), client.log())
         return client
 
@@ -162,7 +148,7 @@ class KeysTest(DisplayTestCase):
         self.key("ctrl+plus")
         self.assertTrue(wait_until(lambda: abs(self.zoom() - 1.25) < 1e-6))
         self.quit(client)
-        settings = os.path.join(self.home, ".config", "Local AppWizard-Generated Applications",
+        settings = os.path.join(self.cwd, "config", "Local AppWizard-Generated Applications",
                                 "ORVANE.conf")
         with open(settings, encoding="utf-8") as f:
             text = f.read()

@@ -9,14 +9,13 @@ import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import threading
 import unittest
 import urllib.parse
 import zlib
 
-from harness import Client, DisplayTestCase, work_dir
-from testbed import Server, wait_until
+from harness import OwnClientTestCase, work_dir
+from testbed import wait_until
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -92,18 +91,14 @@ class StandIn:
 
 
 @unittest.skipUnless(dbus_python(), "needs python3-dbus and python3-gi")
-class NotificationTest(DisplayTestCase):
+class NotificationTest(OwnClientTestCase):
     def setUp(self):
-        self.server = Server()
-        self.addCleanup(self.server.close)
-        self.server.route("/probe", "ok", content_type="text/plain")
+        super().setUp()
         self.server.route("/", PORTAL_PAGE)
         self.server.route("/report", "", content_type="text/plain")
         self.server.route("/icon.png", png(16, 16), content_type="image/png")
         self.cwd = work_dir()
         self.addCleanup(shutil.rmtree, self.cwd, True)
-        self.home = tempfile.mkdtemp(prefix="tessera-home-")
-        self.addCleanup(shutil.rmtree, self.home, True)
 
     def reports(self, kind):
         out = []
@@ -127,13 +122,8 @@ class NotificationTest(DisplayTestCase):
         return address
 
     def start(self, bus_address):
-        env = {"HOME": self.home, "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
-               "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
-               "DBUS_SESSION_BUS_ADDRESS": bus_address,
-               "TESSERA_PORTAL_HOST": "127.0.0.1:%d" % self.server.port, "TESSERA_PORTAL_SCHEME": "http",
-               "TESSERA_PROBE_URL": self.server.base + "/probe"}
-        client = Client(self.display, self.cwd, ["alice&secret"], env)
-        self.addCleanup(client.close)
+        client, _, _ = super().start("", args=("alice&secret",), cwd=self.cwd,
+                                     env={"DBUS_SESSION_BUS_ADDRESS": bus_address})
         return client
 
     def hidden(self, window):

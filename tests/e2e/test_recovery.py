@@ -6,12 +6,11 @@ page once the probe answers."""
 import os
 import shutil
 import signal
-import tempfile
 import time
 import unittest
 import urllib.parse
 
-from harness import Client, DisplayTestCase, evaluate_in_page, reporting_page, window_geometry, work_dir
+from harness import OwnClientTestCase, evaluate_in_page, reporting_page, window_geometry, work_dir
 from testbed import Server, closed_port, wait_until
 
 HEADING = "document.querySelector('h2') ? document.querySelector('h2').textContent : ''"
@@ -28,33 +27,19 @@ def serve_portal(server):
     return server
 
 
-class RecoveryTest(DisplayTestCase):
+class RecoveryTest(OwnClientTestCase):
     def setUp(self):
         # The probe, and the portal unless a test gives the portal a port of its own.
-        self.server = serve_portal(Server())
-        self.server.route("/probe", "ok", content_type="text/plain")
-        self.addCleanup(self.server.close)
-        self.root = tempfile.mkdtemp(prefix="tessera-recovery-")
-        self.addCleanup(shutil.rmtree, self.root, True)
-        home = os.path.join(self.root, "home")
-        os.makedirs(home)
+        super().setUp()
+        serve_portal(self.server)
         self.cwd = work_dir({"request.html": reporting_page(self.server, "start"),
                              "offline/main.debug.htm": reporting_page(self.server, "offline")})
         self.addCleanup(shutil.rmtree, self.cwd, True)
         self.debug_port = closed_port()
-        self.env = {
-            "HOME": home,
-            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-            "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
-            "TESSERA_PORTAL_SCHEME": "http",
-            "TESSERA_PORTAL_HOST": "127.0.0.1:%d" % self.server.port,
-            "TESSERA_PROBE_URL": self.server.base + "/probe",
-            "QTWEBENGINE_REMOTE_DEBUGGING": "127.0.0.1:%d" % self.debug_port,
-        }
 
     def start(self, *args, env=None):
-        client = Client(self.display, self.cwd, args, dict(self.env, **(env or {})))
-        self.addCleanup(client.close)
+        debugging = {"QTWEBENGINE_REMOTE_DEBUGGING": "127.0.0.1:%d" % self.debug_port}
+        client, _, _ = super().start("", args=args, cwd=self.cwd, env=dict(debugging, **(env or {})))
         return client
 
     def heading(self):

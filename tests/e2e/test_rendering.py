@@ -10,8 +10,8 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import Client, DisplayTestCase, own_folders, work_dir
-from testbed import Server, wait_until
+from harness import OwnClientTestCase, work_dir
+from testbed import wait_until
 
 # Mesa's OpenGL as it shows in a process's mappings.
 MESA = ("libGLX_mesa", "libEGL_mesa", "swrast_dri", "libgallium", "libLLVM")
@@ -34,7 +34,7 @@ def gpu_device():
     return any(os.path.exists(n) and os.access(n, os.R_OK | os.W_OK) for n in nodes)
 
 
-class RenderingTest(DisplayTestCase):
+class RenderingTest(OwnClientTestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
@@ -52,25 +52,17 @@ class RenderingTest(DisplayTestCase):
         super().tearDownClass()
 
     def setUp(self):
-        self.server = Server()
-        self.server.route("/probe", "ok", content_type="text/plain")
+        super().setUp()
         self.server.route("/", PAGE)
         self.server.route("/clip.mp4", self.clip, content_type="video/mp4")
         self.server.route("/played", "", content_type="text/plain")
         local = PAGE.replace("/clip.mp4", self.server.base + "/clip.mp4").replace(
             "'/played?'", "'%s/played?'" % self.server.base)
         self.cwd = work_dir({"request.html": local, "offline/main.debug.htm": local})
-        self.env = {"TESSERA_PROBE_URL": self.server.base + "/probe",
-                    "TESSERA_PORTAL_HOST": "127.0.0.1:%d" % self.server.port, "TESSERA_PORTAL_SCHEME": "http",
-                    **own_folders(self.cwd)}
-
-    def tearDown(self):
-        self.server.close()
-        shutil.rmtree(self.cwd, ignore_errors=True)
+        self.addCleanup(shutil.rmtree, self.cwd, True)
 
     def start(self, args=(), env=None):
-        client = Client(self.display, self.cwd, args, dict(self.env, **(env or {})))
-        self.addCleanup(client.close)
+        client, _, _ = super().start("", args=args, cwd=self.cwd, env=env)
         self.assertTrue(self.server.wait_for("/played", 30), "no video frames: %s" % client.log())
         return client
 

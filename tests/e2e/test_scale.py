@@ -8,7 +8,7 @@ import tempfile
 import unittest
 
 from harness import Client, Picture, skin_image, window_geometry, work_area, work_dir
-from testbed import Display, Server, wait_until
+from testbed import Display, Server, temp_path, wait_until
 
 PAGE = "<!DOCTYPE html><html><body style='margin:0;background:#fff'>page</body></html>"
 
@@ -64,7 +64,7 @@ class ScaleTest(unittest.TestCase):
             self.assertTrue(wait_until(lambda: maximized(display, window), 10))
             display.run(["xdotool", "mousemove", "1900", "1500"])  # off every button
             x, y, w, h = window_geometry(display, window)
-            shot_path = tempfile.mktemp(suffix=".png")
+            shot_path = temp_path(".png")
             self.addCleanup(lambda: os.path.exists(shot_path) and os.unlink(shot_path))
             close = skin_image("dialog/dlg_close_btn@2x.bmp")
             # The close button's normal frame, at (W - 30, 8) in the window's own pixels.

@@ -6,37 +6,25 @@ import shutil
 import subprocess
 import unittest
 
-from harness import DisplayTestCase, EXE, Client, reporting_page, work_dir
-from testbed import Server, alive, wait_until
+from harness import EXE, OwnClientTestCase, reporting_page, work_dir
+from testbed import alive, wait_until
 
 LIVE_PAGE_WARNING = "still not deleted"
 
 
-class StartupTest(DisplayTestCase):
-    def setUp(self):
-        self.server = Server()
-        self.server.route("/probe", "ok", content_type="text/plain")
-        self.env = {"TESSERA_PROBE_URL": self.server.base + "/probe"}
-        self.dirs = []
-
-    def tearDown(self):
-        self.server.close()
-        for d in self.dirs:
-            shutil.rmtree(d, ignore_errors=True)
-
-    def start(self, cwd, *args):
-        client = Client(self.display, cwd, args, self.env)
-        self.addCleanup(client.close)
+class StartupTest(OwnClientTestCase):
+    def start_in(self, cwd):
+        client, _, _ = self.start("", cwd=cwd)
         return client
 
     def page_dir(self, script=""):
         d = work_dir({"request.html": reporting_page(self.server, "loaded", script),
                       "offline/main.debug.htm": reporting_page(self.server, "loaded", script)})
-        self.dirs.append(d)
+        self.addCleanup(shutil.rmtree, d, True)
         return d
 
     def test_start_load_and_shut_down_cleanly(self):
-        client = self.start(self.page_dir())
+        client = self.start_in(self.page_dir())
         self.assertTrue(self.server.wait_for("/loaded"), client.log())
         helpers = client.note_helpers()
         self.assertTrue(helpers, "the engine runs helper processes")
@@ -52,7 +40,7 @@ class StartupTest(DisplayTestCase):
         first, second = self.page_dir(script), self.page_dir(script)
         for cwd, expected in ((first, "none"), (first, "kept"), (second, "none")):
             before = len(self.server.seen("/loaded"))
-            client = self.start(cwd)
+            client = self.start_in(cwd)
             self.assertTrue(wait_until(lambda: len(self.server.seen("/loaded")) > before, 20), client.log())
             self.assertEqual(self.server.seen("/loaded")[-1], "/loaded?" + expected, cwd)
             client.terminate()

@@ -11,7 +11,7 @@ import tempfile
 import unittest
 
 from harness import Client, Picture, evaluate_in_page, skin_image, work_dir
-from testbed import Server, WaylandDisplay, closed_port, wait_until
+from testbed import Server, WaylandDisplay, closed_port, temp_path, wait_until
 
 PAGE = "<!DOCTYPE html><html><body style='margin:0;background:#fff'>page</body></html>"
 OUTPUT = (1600, 1000)
@@ -97,7 +97,7 @@ class WaylandTest(WaylandCase):
     def setUp(self):
         super().setUp()
         self.frame = Frame()
-        self.shot = tempfile.mktemp(suffix=".png")
+        self.shot = temp_path(".png")
         self.park()
         self.assertTrue(wait_until(lambda: self.window() == self.maximized_rect(), 30),
                         (self.window(), self.client.log()))

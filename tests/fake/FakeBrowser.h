@@ -160,4 +160,45 @@ private:
     IMPLEMENT_REFCOUNTING(FakeDownloadCallback);
 };
 
+// A download as the runtime reports it: the test sets its state between reports.
+class FakeDownloadItem : public CefDownloadItem {
+public:
+    FakeDownloadItem(uint32_t id, std::u16string path) : id(id), path(std::move(path)) {}
+    bool IsValid() override { return true; }
+    uint32_t GetId() override { return id; }
+    bool IsInProgress() override { return state == State::InProgress; }
+    bool IsComplete() override { return state == State::Complete; }
+    bool IsInterrupted() override { return state == State::Interrupted; }
+    bool IsCanceled() override { return state == State::Cancelled; }
+    cef_download_interrupt_reason_t GetInterruptReason() override { return reason; }
+    int64_t GetReceivedBytes() override { return received; }
+    int64_t GetTotalBytes() override { return total; }
+    CefString GetFullPath() override { return CefString(path); }
+    CefString GetURL() override { return CefString("http://127.0.0.1/file"); }
+    CefString GetSuggestedFileName() override { return CefString(u"file"); }
+    CefString GetMimeType() override { return CefString("application/octet-stream"); }
+
+    enum class State { InProgress, Complete, Interrupted, Cancelled };
+    uint32_t id;
+    std::u16string path;
+    State state = State::InProgress;
+    cef_download_interrupt_reason_t reason = CEF_DOWNLOAD_INTERRUPT_REASON_NONE;
+    int64_t received = 0;
+    int64_t total = -1;
+
+private:
+    IMPLEMENT_REFCOUNTING(FakeDownloadItem);
+};
+
+class FakeDownloadItemCallback : public CefDownloadItemCallback {
+public:
+    void Cancel() override { calls.push_back("cancel"); }
+    void Pause() override { calls.push_back("pause"); }
+    void Resume() override { calls.push_back("resume"); }
+    std::vector<std::string> calls;
+
+private:
+    IMPLEMENT_REFCOUNTING(FakeDownloadItemCallback);
+};
+
 }  // namespace fake

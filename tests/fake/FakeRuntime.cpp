@@ -101,6 +101,22 @@ bool CefPostDelayedTask(CefThreadId threadId, CefRefPtr<CefTask> task, int64_t d
     return true;
 }
 
+namespace {
+
+class FakeRequestContext : public CefRequestContext {
+public:
+    CefString GetCachePath() override { return CefString(fake::State().storagePath); }
+
+private:
+    IMPLEMENT_REFCOUNTING(FakeRequestContext);
+};
+
+}  // namespace
+
+CefRefPtr<CefRequestContext> CefRequestContext::GetGlobalContext() {
+    return new FakeRequestContext;
+}
+
 CefRefPtr<CefV8Value> CefV8Value::CreateString(const CefString& value) {
     return new fake::V8Value(value.ToString());
 }

@@ -34,6 +34,8 @@ struct Runtime {
     };
     std::vector<DelayedTask> delayedTasks;
     std::vector<CreatedBrowserRequest> createBrowserRequests;
+    // The storage folder the global request context reports; empty: storage in memory.
+    std::u16string storagePath;
 
     // Runs queued tasks (and the tasks they queue) until none is left; returns how many ran.
     int RunPendingTasks();

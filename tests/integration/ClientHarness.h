@@ -36,7 +36,7 @@ public:
     }
     ~LoadWatch() { QObject::disconnect(m_conn); }
     bool Wait(int count = 1) {
-        return enginetest::WaitFor([&] { return m_done >= count; });
+        return WaitFor([&] { return m_done >= count; });
     }
     int done() const { return m_done; }
 
@@ -52,13 +52,12 @@ inline QString Text(QWebEnginePage* page, const QString& script) {
 
 // Waits until script evaluates to true in the page.
 inline bool WaitForScript(QWebEnginePage* page, const QString& script, int timeoutMs = 15000) {
-    return enginetest::WaitFor([&] { return enginetest::Evaluate(page, script, 2000).toBool(); },
-                               timeoutMs);
+    return WaitFor([&] { return enginetest::Evaluate(page, script, 2000).toBool(); }, timeoutMs);
 }
 
 // Waits until the page shows a loaded document other than the initial blank one.
 inline bool WaitLoaded(QWebEnginePage* page) {
-    return enginetest::WaitFor([&] {
+    return WaitFor([&] {
         return !page->isLoading() &&
                enginetest::Evaluate(page,
                                     QStringLiteral("location.href != 'about:blank' && "
@@ -80,7 +79,7 @@ public:
         for (int i = 0; i < 20 && !client->PopupBrowsers().empty(); ++i)
             Impl(client->PopupBrowsers().back())->Destroy();
         m_host.reset();
-        enginetest::WaitFor([] { return SimpleHandler::BrowserCount() == 0; }, 5000);
+        WaitFor([] { return SimpleHandler::BrowserCount() == 0; }, 5000);
     }
 
     // Creates the main browser at url and waits for the client to record it and the
@@ -90,7 +89,7 @@ public:
         info.SetAsChild(m_host.get(), CefRect{0, 0, 800, 600});
         CefBrowserHost::CreateBrowser(info, client.get(), CefString(url.toStdU16String()), settings,
                                       nullptr);
-        if (!enginetest::WaitFor([&] { return bool(client->GetMainBrowser()); }))
+        if (!WaitFor([&] { return bool(client->GetMainBrowser()); }))
             return false;
         browser = client->GetMainBrowser();
         return WaitLoaded(page());
@@ -121,7 +120,7 @@ inline bool ClickUntil(QWebEngineView* view, QPoint pos, const std::function<boo
                             Qt::NoModifier);
         QCoreApplication::sendEvent(target, &press);
         QCoreApplication::sendEvent(target, &release);
-        if (enginetest::WaitFor(done, 500))
+        if (WaitFor(done, 500))
             return true;
     }
     return false;
@@ -153,7 +152,7 @@ inline bool Choose(QMenu* menu, const QString& label) {
             continue;
         menu->hide();
         a->trigger();
-        enginetest::WaitFor([&] { return guard.isNull(); }, 5000);
+        WaitFor([&] { return guard.isNull(); }, 5000);
         return true;
     }
     return false;

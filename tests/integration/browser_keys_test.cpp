@@ -74,7 +74,7 @@ bool TakesKeys(QWebEngineView* view, const std::function<std::vector<int>()>& ke
             break;
     }
     PressInPage(view, Qt::Key_F3);
-    return enginetest::WaitFor([&] { return Contains(keys(), Qt::Key_F3); });
+    return WaitFor([&] { return Contains(keys(), Qt::Key_F3); });
 }
 
 class Keys : public testing::Test {
@@ -105,13 +105,13 @@ TEST_F(Keys, UnhandledKeysGoToTheParentOfAChildAndToTheClientForAWindowOfItsOwn)
     PressInPage(h.view(), Qt::Key_F4);  // the page's own
     PressInPage(h.view(), Qt::Key_F7);
     PressInPage(h.view(), Qt::Key_F8);  // last: the keys before it have had their turn
-    ASSERT_TRUE(enginetest::WaitFor([&] { return Contains(atParent.keys, Qt::Key_F8); }));
+    ASSERT_TRUE(WaitFor([&] { return Contains(atParent.keys, Qt::Key_F8); }));
     EXPECT_EQ(atParent.keys, (std::vector<int>{Qt::Key_F7, Qt::Key_F8}));
     EXPECT_TRUE(client->offered.empty());  // a child's keys are its parent window's
 
     // A page-opened window: its unhandled keys go to the client, F5 reloads it alone.
     Text(h.page(), QStringLiteral("window.open('/', 'w', 'width=500,height=400'); 1"));
-    ASSERT_TRUE(enginetest::WaitFor([&] { return client->PopupBrowsers().size() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return client->PopupBrowsers().size() == 1; }));
     CefRefPtr<CefBrowser> popup = client->PopupBrowsers().front();
     QWebEngineView* popupView = ViewOf(popup);
     QWebEnginePage* popupPage = enginetest::PageOf(popup);
@@ -131,7 +131,7 @@ TEST_F(Keys, UnhandledKeysGoToTheParentOfAChildAndToTheClientForAWindowOfItsOwn)
     PressInPage(popupView, Qt::Key_F4);
     PressInPage(popupView, Qt::Key_F7);
     PressInPage(popupView, Qt::Key_F8);
-    ASSERT_TRUE(enginetest::WaitFor([&] { return Contains(offered(), Qt::Key_F8); }));
+    ASSERT_TRUE(WaitFor([&] { return Contains(offered(), Qt::Key_F8); }));
     EXPECT_EQ(offered(), (std::vector<int>{Qt::Key_F7, Qt::Key_F8}));
 
     Text(popupPage, QStringLiteral("window.probe = 1"));
@@ -149,7 +149,7 @@ TEST_F(Keys, UnhandledKeysGoToTheParentOfAChildAndToTheClientForAWindowOfItsOwn)
 TEST_F(Keys, TheToolsKeysNeverReachTheWindowOfTheBrowserTheyInspect) {
     KeyCounter atParent(h.host());
     client->OpenDevToolsWindow(h.browser, CefPoint{0, 0});
-    ASSERT_TRUE(enginetest::WaitFor([&] { return client->PopupBrowsers().size() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return client->PopupBrowsers().size() == 1; }));
     CefRefPtr<CefBrowser> tools = client->PopupBrowsers().front();
     ASSERT_TRUE(WaitLoaded(enginetest::PageOf(tools)));
     tools->GetHost()->SetFocus(true);
@@ -161,7 +161,7 @@ TEST_F(Keys, TheToolsKeysNeverReachTheWindowOfTheBrowserTheyInspect) {
     };
     for (int i = 0; i < 20 && !offered(); ++i) {
         PressInPage(ViewOf(tools), Qt::Key_F2);  // no key of the tools'
-        enginetest::WaitFor(offered, 500);
+        WaitFor(offered, 500);
     }
     EXPECT_TRUE(offered());
     EXPECT_TRUE(atParent.keys.empty());
@@ -179,7 +179,7 @@ TEST_F(Keys, TheFindBarFindsThroughTheEngineAndCountsTheMatches) {
         QCoreApplication::sendEvent(field, &event);
     };
     auto counted = [&](const char* shown) {
-        return enginetest::WaitFor([&] { return count->text() == QLatin1String(shown); });
+        return WaitFor([&] { return count->text() == QLatin1String(shown); });
     };
     for (QChar c : QStringLiteral("apple"))
         press(Qt::Key_A, {}, QString(c));
@@ -240,14 +240,13 @@ TEST_F(Keys, BackAndForwardWalkTheSessionHistory) {
     LoadWatch second(h.page());
     h.browser->GetMainFrame()->LoadURL(CefString((server.base() + "/second").toStdU16String()));
     ASSERT_TRUE(second.Wait());
-    ASSERT_TRUE(enginetest::WaitFor([&] { return h.browser->CanGoBack(); }));
+    ASSERT_TRUE(WaitFor([&] { return h.browser->CanGoBack(); }));
     EXPECT_FALSE(h.browser->CanGoForward());
 
     h.browser->GoBack();
-    EXPECT_TRUE(enginetest::WaitFor([&] { return h.page()->url().path() == QStringLiteral("/"); }));
+    EXPECT_TRUE(WaitFor([&] { return h.page()->url().path() == QStringLiteral("/"); }));
     ASSERT_TRUE(WaitLoaded(h.page()));
     EXPECT_TRUE(h.browser->CanGoForward());
     h.browser->GoForward();
-    EXPECT_TRUE(
-        enginetest::WaitFor([&] { return h.page()->url().path() == QStringLiteral("/second"); }));
+    EXPECT_TRUE(WaitFor([&] { return h.page()->url().path() == QStringLiteral("/second"); }));
 }

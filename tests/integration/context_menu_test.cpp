@@ -77,7 +77,7 @@ protected:
             return {QStringLiteral("<no menu>")};
         QStringList labels = Labels(menu);
         menu->close();
-        enginetest::WaitFor([&] { return !h.view()->findChild<QMenu*>(); }, 5000);
+        WaitFor([&] { return !h.view()->findChild<QMenu*>(); }, 5000);
         return labels;
     }
 
@@ -156,7 +156,7 @@ TEST_F(ContextMenu, ShowDevToolsOpensAToolsWindowListedAsAPopup) {
     ASSERT_TRUE(menu);
     ASSERT_EQ(Labels(menu), kDebug);
     ASSERT_TRUE(Choose(menu, QStringLiteral("&Show DevTools")));
-    ASSERT_TRUE(enginetest::WaitFor([&] { return client->PopupBrowsers().size() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return client->PopupBrowsers().size() == 1; }));
     CefRefPtr<CefBrowser> tools = client->PopupBrowsers().front();
     QWebEngineView* toolsView = ViewOf(tools);
     ASSERT_TRUE(toolsView);
@@ -185,7 +185,7 @@ TEST_F(ContextMenu, ShowDevToolsOpensAToolsWindowListedAsAPopup) {
     // Closing the window ends the tools and takes them off the list.
     int count = SimpleHandler::BrowserCount();
     toolsView->close();
-    ASSERT_TRUE(enginetest::WaitFor([&] { return client->PopupBrowsers().empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return client->PopupBrowsers().empty(); }));
     EXPECT_EQ(SimpleHandler::BrowserCount(), count - 1);
     EXPECT_EQ(h.page()->devToolsPage(), nullptr);
 }

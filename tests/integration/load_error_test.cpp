@@ -98,9 +98,9 @@ TEST(LoadErrorPage, DownloadLinkLeavesThePageAsItWas) {
     ASSERT_TRUE(h.Open(server.base() + "/"));
     LoadLog log(h.page());
     Text(h.page(), QStringLiteral("window.mark = 'kept'; document.getElementById('d').click()"));
-    ASSERT_TRUE(enginetest::WaitFor([&] { return proposals.size() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return proposals.size() == 1; }));
     QUrl file(server.base() + "/file.bin");
-    enginetest::WaitFor([&] { return log.Ended(file); }, 5000);
+    WaitFor([&] { return log.Ended(file); }, 5000);
     EXPECT_EQ(Text(h.page(), QStringLiteral("window.mark + ' ' + location.pathname + ' ' + "
                                             "document.getElementById('t').textContent")),
               QStringLiteral("kept / the page"));

@@ -13,7 +13,6 @@
 namespace {
 
 using enginetest::Evaluate;
-using enginetest::WaitFor;
 
 class Client : public CefClient, public CefLifeSpanHandler {
 public:

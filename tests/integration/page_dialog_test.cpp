@@ -116,7 +116,7 @@ protected:
     QString Run(const QString& code) {
         int before = Results().size();
         Text(h.page(), QStringLiteral("run(%1); 1").arg(Quoted(code)));
-        enginetest::WaitFor([&] { return Results().size() > before; });
+        WaitFor([&] { return Results().size() > before; });
         QStringList results = Results();
         return results.size() > before ? results.last() : QStringLiteral("(no result)");
     }
@@ -215,7 +215,7 @@ TEST_F(PageDialog, APageThatAsksBeforeItIsLeftIsLeftAtTheUsersWord) {
                                                        "document.readyState == 'complete'")));
     // The engine asks only for a page the user has touched.
     QWidget* target = h.view()->focusProxy();
-    ASSERT_TRUE(enginetest::WaitFor([&] {
+    ASSERT_TRUE(WaitFor([&] {
         QPoint at(20, 20);
         QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton,
                           Qt::LeftButton, Qt::NoModifier);
@@ -232,7 +232,7 @@ TEST_F(PageDialog, APageThatAsksBeforeItIsLeftIsLeftAtTheUsersWord) {
     auto leaveFor = [&] {
         size_t asked = driver.seen.size();
         h.page()->load(QUrl(server.base() + "/next"));
-        enginetest::WaitFor([&] {
+        WaitFor([&] {
             return h.page()->url().path() == QLatin1String("/next") || driver.seen.size() > asked;
         });
         enginetest::Evaluate(h.page(), QStringLiteral("1"));
@@ -271,8 +271,8 @@ TEST_F(PageDialog, APopupClosedDuringItsPagesDialogClosesOnceTheDialogHasEnded) 
         closedUnderTheDialog = popupView.isNull() || !dialog->isHidden();
     });
     Text(h.page(), QStringLiteral("window.open('/popup', 'p', 'width=400,height=300'); 1"));
-    ASSERT_TRUE(enginetest::WaitFor([&] { return !driver.seen.empty(); }));
-    ASSERT_TRUE(enginetest::WaitFor([&] {
+    ASSERT_TRUE(WaitFor([&] { return !driver.seen.empty(); }));
+    ASSERT_TRUE(WaitFor([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return h.client->PopupBrowsers().empty() && popupView.isNull();
     }));

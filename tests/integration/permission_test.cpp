@@ -204,7 +204,7 @@ TEST(Permissions, TheDialogNamesTheOriginAndItsAnswerHolds) {
                                     "function (e) { window.first = e.name; }); 1")
                          .arg(kMicrophone));
     QDialog* dialog = nullptr;
-    ASSERT_TRUE(enginetest::WaitFor([&] { return (dialog = VisibleDialog()) != nullptr; }));
+    ASSERT_TRUE(WaitFor([&] { return (dialog = VisibleDialog()) != nullptr; }));
     EXPECT_EQ(dialog->parentWidget(), p.h.view()->window());
     EXPECT_TRUE(dialog->isModal());
     QStringList texts;
@@ -231,7 +231,7 @@ TEST(Permissions, TheDialogNamesTheOriginAndItsAnswerHolds) {
     allow->click();
     ASSERT_TRUE(WaitForScript(p.h.page(), QStringLiteral("window.first !== undefined")));
     EXPECT_EQ(Text(p.h.page(), QStringLiteral("window.first")), QStringLiteral("tracks 1"));
-    EXPECT_TRUE(enginetest::WaitFor([] { return VisibleDialog() == nullptr; }));
+    EXPECT_TRUE(WaitFor([] { return VisibleDialog() == nullptr; }));
     // Asked once: the answer holds for this origin.
     EXPECT_EQ(Settled(p.h.page(), kMicrophone), QStringLiteral("tracks 1"));
     EXPECT_EQ(VisibleDialog(), nullptr);
@@ -241,7 +241,7 @@ TEST(Permissions, TheDialogNamesTheOriginAndItsAnswerHolds) {
                                     "function (v) { window.second = v; },"
                                     "function (e) { window.second = e.name; }); 1")
                          .arg(kCamera));
-    ASSERT_TRUE(enginetest::WaitFor([&] { return (dialog = VisibleDialog()) != nullptr; }));
+    ASSERT_TRUE(WaitFor([&] { return (dialog = VisibleDialog()) != nullptr; }));
     dialog->close();
     ASSERT_TRUE(WaitForScript(p.h.page(), QStringLiteral("window.second !== undefined")));
     EXPECT_EQ(Text(p.h.page(), QStringLiteral("window.second")), QStringLiteral("NotAllowedError"));

@@ -25,7 +25,7 @@ TEST(Popup, WindowOpenGetsAFocusedTopLevelWindowOfTheSameClient) {
         ClientHarness h;
         ASSERT_TRUE(h.Open(server.base() + "/"));
         Text(h.page(), QStringLiteral("window.open('/popup', 'w', 'width=500,height=400'); 1"));
-        ASSERT_TRUE(enginetest::WaitFor([&] { return h.client->PopupBrowsers().size() == 1; }));
+        ASSERT_TRUE(WaitFor([&] { return h.client->PopupBrowsers().size() == 1; }));
         CefRefPtr<CefBrowser> popup = h.client->PopupBrowsers().front();
         EXPECT_TRUE(popup->IsPopup());
         EXPECT_FALSE(popup->IsSame(h.browser));
@@ -52,18 +52,18 @@ TEST(Popup, WindowOpenGetsAFocusedTopLevelWindowOfTheSameClient) {
             return QApplication::activeWindow() == v->window() && focus &&
                    (focus == v || v->isAncestorOf(focus));
         };
-        EXPECT_TRUE(enginetest::WaitFor([&] { return focusedIn(view); }));
+        EXPECT_TRUE(WaitFor([&] { return focusedIn(view); }));
         h.browser->GetHost()->SetFocus(true);
-        EXPECT_TRUE(enginetest::WaitFor([&] { return focusedIn(h.view()); }));
+        EXPECT_TRUE(WaitFor([&] { return focusedIn(h.view()); }));
         popup->GetHost()->SetFocus(true);
-        EXPECT_TRUE(enginetest::WaitFor([&] { return focusedIn(view); }));
+        EXPECT_TRUE(WaitFor([&] { return focusedIn(view); }));
         EXPECT_EQ(SimpleHandler::BrowserCount(), 2);
 
         if (byPage)
             Text(enginetest::PageOf(popup), QStringLiteral("window.close(); 1"));
         else
             view->close();
-        ASSERT_TRUE(enginetest::WaitFor([&] { return h.client->PopupBrowsers().empty(); }));
+        ASSERT_TRUE(WaitFor([&] { return h.client->PopupBrowsers().empty(); }));
         EXPECT_EQ(SimpleHandler::BrowserCount(), 1);
         EXPECT_EQ(h.client->GetMainBrowser().get(), h.browser.get());
     }
@@ -91,7 +91,7 @@ TEST(Popup, WindowsOfTheirOwnFitTheScreen) {
                           Case{"width=320,height=240", {320, 240}}}) {
         SCOPED_TRACE(c.features);
         Text(h.page(), QStringLiteral("window.open('/', '_blank', '%1'); 1").arg(c.features));
-        ASSERT_TRUE(enginetest::WaitFor([&] { return h.client->PopupBrowsers().size() == 1; }));
+        ASSERT_TRUE(WaitFor([&] { return h.client->PopupBrowsers().size() == 1; }));
         QWebEngineView* view = ViewOf(h.client->PopupBrowsers().front());
         ASSERT_TRUE(view);
         EXPECT_TRUE(fits(view)) << view->width() << "x" << view->height();
@@ -99,11 +99,11 @@ TEST(Popup, WindowsOfTheirOwnFitTheScreen) {
             EXPECT_EQ(view->size(), c.kept);
         }
         view->close();
-        ASSERT_TRUE(enginetest::WaitFor([&] { return h.client->PopupBrowsers().empty(); }));
+        ASSERT_TRUE(WaitFor([&] { return h.client->PopupBrowsers().empty(); }));
     }
     // The tools window takes the runtime's default size.
     h.client->OpenDevToolsWindow(h.browser, CefPoint{0, 0});
-    ASSERT_TRUE(enginetest::WaitFor([&] { return h.client->PopupBrowsers().size() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return h.client->PopupBrowsers().size() == 1; }));
     QWebEngineView* tools = ViewOf(h.client->PopupBrowsers().front());
     ASSERT_TRUE(tools);
     EXPECT_TRUE(fits(tools)) << tools->width() << "x" << tools->height();
@@ -131,7 +131,7 @@ TEST(Popup, ClientIsAskedBeforeAUserClosesAWindow) {
     h.client = client.get();
     ASSERT_TRUE(h.Open(server.base() + "/"));
     Text(h.page(), QStringLiteral("window.open('/', 'w'); 1"));
-    ASSERT_TRUE(enginetest::WaitFor([&] { return client->PopupBrowsers().size() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return client->PopupBrowsers().size() == 1; }));
     QPointer<QWebEngineView> view = ViewOf(client->PopupBrowsers().front());
     ASSERT_TRUE(view);
     EXPECT_FALSE(view->close());
@@ -169,7 +169,7 @@ TEST(Popup, AClientThatRefusesThePopupGetsNoWindow) {
     ASSERT_TRUE(h.Open(server.base() + "/"));
     // The engine hands the page a window object before it asks; no window is made.
     Text(h.page(), QStringLiteral("window.open('/asked', 'w', 'width=321,height=200'); 1"));
-    ASSERT_TRUE(enginetest::WaitFor([&] { return !client->urls.isEmpty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !client->urls.isEmpty(); }));
     ASSERT_EQ(client->urls, QStringList{server.base() + QStringLiteral("/asked")});
     EXPECT_EQ(client->width, 321);
     // A window would have been made in the same call that asked the client.
@@ -237,22 +237,20 @@ TEST(Popup, WindowsAreTitledWithTheirPagesNeverWithThePassword) {
     h.host()->setWindowTitle(QStringLiteral("ORVANE"));
     ASSERT_TRUE(h.Open(server.base() + "/"));
     Text(h.page(), QStringLiteral("window.open('/cam', 'w', 'width=500,height=400'); 1"));
-    ASSERT_TRUE(enginetest::WaitFor([&] { return h.client->PopupBrowsers().size() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return h.client->PopupBrowsers().size() == 1; }));
     CefRefPtr<CefBrowser> popup = h.client->PopupBrowsers().front();
     QWebEngineView* view = ViewOf(popup);
     ASSERT_TRUE(view);
-    EXPECT_TRUE(
-        enginetest::WaitFor([&] { return view->windowTitle() == QStringLiteral("Camera 3"); }));
+    EXPECT_TRUE(WaitFor([&] { return view->windowTitle() == QStringLiteral("Camera 3"); }));
 
     Text(enginetest::PageOf(popup), QStringLiteral("document.title = 'Camera 4'; 1"));
-    EXPECT_TRUE(
-        enginetest::WaitFor([&] { return view->windowTitle() == QStringLiteral("Camera 4"); }));
+    EXPECT_TRUE(WaitFor([&] { return view->windowTitle() == QStringLiteral("Camera 4"); }));
 
     const QString bare = server.base() + QStringLiteral("/bare?user=alice&pw=s3cret");
     popup->GetMainFrame()->LoadURL(bare.toStdU16String());
-    ASSERT_TRUE(enginetest::WaitFor([&] { return server.count("/bare") == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return server.count("/bare") == 1; }));
     ASSERT_TRUE(WaitLoaded(enginetest::PageOf(popup)));
-    EXPECT_TRUE(enginetest::WaitFor([&] { return view->windowTitle().contains("/bare"); }));
+    EXPECT_TRUE(WaitFor([&] { return view->windowTitle().contains("/bare"); }));
     EXPECT_TRUE(view->windowTitle().endsWith(QStringLiteral("/bare?user=alice&pw=********")))
         << view->windowTitle().toStdString();
     EXPECT_FALSE(view->windowTitle().contains(QStringLiteral("s3cret")));

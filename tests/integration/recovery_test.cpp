@@ -34,7 +34,7 @@ QString Heading(QWebEnginePage* page) {
 }
 
 bool WaitForHeading(QWebEnginePage* page, const QString& prefix, int timeoutMs = 15000) {
-    return enginetest::WaitFor([&] { return Heading(page).startsWith(prefix); }, timeoutMs);
+    return WaitFor([&] { return Heading(page).startsWith(prefix); }, timeoutMs);
 }
 
 // Kills the page's renderer with sig and waits until the page has a new one that shows a
@@ -43,7 +43,7 @@ void KillRenderer(QWebEnginePage* page, int sig) {
     const qint64 pid = page->renderProcessPid();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(::kill(static_cast<pid_t>(pid), sig), 0);
-    ASSERT_TRUE(enginetest::WaitFor([&] { return page->renderProcessPid() != pid; }));
+    ASSERT_TRUE(WaitFor([&] { return page->renderProcessPid() != pid; }));
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ TEST(Recovery, RefreshOnTheErrorPageRetriesTheFailedAddress) {
     ASSERT_TRUE(menu);
     ASSERT_EQ(Labels(menu), QStringList{QStringLiteral("Refresh")});
     ASSERT_TRUE(Choose(menu, QStringLiteral("Refresh")));
-    ASSERT_TRUE(enginetest::WaitFor([&] { return server.count("/portal") == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return server.count("/portal") == 2; }));
     ASSERT_TRUE(WaitForHeading(h.page(), QStringLiteral("Failed to load URL")));
 
     // The site answers now: the next reload shows its page at the same address.
@@ -93,7 +93,7 @@ TEST(Recovery, DeadRendererShowsTheStoppedPageAndReloadsOnce) {
     ASSERT_TRUE(h.Open(address));
     ASSERT_EQ(server.count("/cams"), 1);
     h.view()->setFocus();
-    ASSERT_TRUE(enginetest::WaitFor([&] { return QApplication::focusWidget() != nullptr; }));
+    ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() != nullptr; }));
 
     KillRenderer(h.page(), SIGKILL);
     ASSERT_TRUE(WaitForHeading(h.page(), QStringLiteral("The page stopped")));
@@ -105,11 +105,11 @@ TEST(Recovery, DeadRendererShowsTheStoppedPageAndReloadsOnce) {
     EXPECT_EQ(Text(h.page(), QStringLiteral("document.querySelector('p').textContent")),
               QStringLiteral("It loads again in a moment."));
     EXPECT_EQ(shown, address);
-    ASSERT_TRUE(enginetest::WaitFor([&] { return server.count("/cams") == 2; },
-                                    (PageKeeper::kStoppedPageReloadDelay.count() + 10) * 1000));
+    ASSERT_TRUE(WaitFor([&] { return server.count("/cams") == 2; },
+                        (PageKeeper::kStoppedPageReloadDelay.count() + 10) * 1000));
     ASSERT_TRUE(WaitForScript(h.page(), QStringLiteral("!!document.getElementById('p')")));
     // The renderer's drawing widget went with the focus; keys reach the new one.
-    EXPECT_TRUE(enginetest::WaitFor([&] {
+    EXPECT_TRUE(WaitFor([&] {
         return h.view()->focusProxy() && QApplication::focusWidget() == h.view()->focusProxy();
     }));
 
@@ -121,14 +121,14 @@ TEST(Recovery, DeadRendererShowsTheStoppedPageAndReloadsOnce) {
     EXPECT_TRUE(Heading(h.page()).endsWith(QStringLiteral("its process crashed (exit code 11).")));
     EXPECT_EQ(Text(h.page(), QStringLiteral("document.querySelector('p').textContent")),
               QStringLiteral("Choose Refresh from the context menu or press F5 to load it again."));
-    EXPECT_FALSE(enginetest::WaitFor([&] { return server.count("/cams") > 2; },
-                                     (PageKeeper::kStoppedPageReloadDelay.count() + 2) * 1000));
+    EXPECT_FALSE(WaitFor([&] { return server.count("/cams") > 2; },
+                         (PageKeeper::kStoppedPageReloadDelay.count() + 2) * 1000));
     EXPECT_TRUE(Heading(h.page()).startsWith(QStringLiteral("The page stopped")));
 
     // Until the user asks: the menu works on the stopped page and reloads the address.
     QMenu* menu = OpenContextMenu(h.view(), QPoint(100, 100));
     ASSERT_TRUE(menu);
     ASSERT_TRUE(Choose(menu, QStringLiteral("Refresh")));
-    ASSERT_TRUE(enginetest::WaitFor([&] { return server.count("/cams") == 3; }));
+    ASSERT_TRUE(WaitFor([&] { return server.count("/cams") == 3; }));
     ASSERT_TRUE(WaitForScript(h.page(), QStringLiteral("!!document.getElementById('p')")));
 }

@@ -110,12 +110,12 @@ protected:
         info.SetAsChild(&host, CefRect{0, 0, 800, 600});
         CefBrowserHost::CreateBrowser(info, client.get(), ToU16String(url), CefBrowserSettings(),
                                       nullptr);
-        return enginetest::WaitFor([&] { return client->browser && client->Idle(); });
+        return WaitFor([&] { return client->browser && client->Idle(); });
     }
     bool Load(const QString& url) {
         client->TakeLoads();
         client->browser->GetMainFrame()->LoadURL(ToU16String(url));
-        return enginetest::WaitFor([&] { return client->Idle(); });
+        return WaitFor([&] { return client->Idle(); });
     }
     QWebEnginePage* page() const { return enginetest::PageOf(client->browser); }
 
@@ -144,7 +144,7 @@ TEST_F(RuntimeCallbacksTest, LoadsReportStartEndAndTheLoadingState) {
               (std::vector<std::string>{"loading back", "start", "end 404", "idle back"}));
 
     page()->triggerAction(QWebEnginePage::Back);
-    ASSERT_TRUE(enginetest::WaitFor([&] { return client->Idle(); }));
+    ASSERT_TRUE(WaitFor([&] { return client->Idle(); }));
     EXPECT_EQ(client->loads.back(), "idle back forward");
 }
 
@@ -161,18 +161,17 @@ TEST_F(RuntimeCallbacksTest, AFailedLoadReportsTheErrorInsteadOfTheEnd) {
 // The address and the title follow the page, loads and in-page changes alike.
 TEST_F(RuntimeCallbacksTest, AddressAndTitleChangesReachTheDisplayHandler) {
     ASSERT_TRUE(Open(server.base() + "/a"));
-    ASSERT_TRUE(enginetest::WaitFor([&] { return !client->titles.empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !client->titles.empty(); }));
     EXPECT_EQ(client->addresses.back(), Utf8(server.base() + "/a"));
     EXPECT_EQ(client->titles.back(), "First");
 
     ASSERT_TRUE(Load(server.base() + "/b"));
-    ASSERT_TRUE(enginetest::WaitFor([&] { return client->titles.back() == "Second"; }));
+    ASSERT_TRUE(WaitFor([&] { return client->titles.back() == "Second"; }));
     EXPECT_EQ(client->addresses.back(), Utf8(server.base() + "/b"));
 
     enginetest::Evaluate(page(), QStringLiteral("document.title = 'Renamed'; location.hash = 'x'"));
-    ASSERT_TRUE(enginetest::WaitFor([&] { return client->titles.back() == "Renamed"; }));
-    ASSERT_TRUE(enginetest::WaitFor(
-        [&] { return client->addresses.back() == Utf8(server.base() + "/b#x"); }));
+    ASSERT_TRUE(WaitFor([&] { return client->titles.back() == "Renamed"; }));
+    ASSERT_TRUE(WaitFor([&] { return client->addresses.back() == Utf8(server.base() + "/b#x"); }));
 }
 
 // An element of the page going fullscreen on a click, and back: by the page's
@@ -198,13 +197,14 @@ TEST_F(RuntimeCallbacksTest, ElementFullscreenIsReportedAndTheHostEndsIt) {
             enginetest::Evaluate(page(), QStringLiteral("document.exitFullscreen()"));
         else
             client->browser->GetHost()->ExitFullscreen(true);
-        ASSERT_TRUE(enginetest::WaitFor([&] { return client->fullscreens.size() == 2; }));
+        ASSERT_TRUE(WaitFor([&] { return client->fullscreens.size() == 2; }));
         EXPECT_FALSE(client->fullscreens[1]);
-        EXPECT_TRUE(enginetest::WaitFor([&] { return !full().toBool(); }));
+        EXPECT_TRUE(WaitFor([&] { return !full().toBool(); }));
     }
-    // Not fullscreen: nothing to end, nothing reported (a report would come within this).
+    // Not fullscreen: nothing to end, nothing reported. A report would come as the
+    // engine's fullscreen-change signal within this time.
     client->browser->GetHost()->ExitFullscreen(true);
-    enginetest::WaitFor([] { return false; }, 300);
+    SettleEvents(300);
     EXPECT_EQ(client->fullscreens.size(), 2u);
 }
 
@@ -222,7 +222,7 @@ TEST_F(RuntimeCallbacksTest, ADeadRendererIsReportedWithItsStatus) {
         ASSERT_GT(pid, 0);
         client->terminations.clear();
         ASSERT_EQ(::kill(static_cast<pid_t>(pid), row.signal), 0);
-        ASSERT_TRUE(enginetest::WaitFor([&] { return !client->terminations.empty(); }));
+        ASSERT_TRUE(WaitFor([&] { return !client->terminations.empty(); }));
         ASSERT_EQ(client->terminations.size(), 1u);
         EXPECT_EQ(client->terminations[0].status, row.status);
         EXPECT_EQ(client->terminations[0].exitCode, row.signal);

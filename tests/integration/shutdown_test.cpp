@@ -22,9 +22,9 @@ TEST(Shutdown, ClosesPopupsAndToolsBeforeTheProfile) {
     ClientHarness h;
     ASSERT_TRUE(h.Open(server.base() + "/"));
     Text(h.page(), QStringLiteral("window.open('/', 'w'); 1"));
-    ASSERT_TRUE(enginetest::WaitFor([&] { return h.client->PopupBrowsers().size() == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return h.client->PopupBrowsers().size() == 1; }));
     h.client->OpenDevToolsWindow(h.browser, CefPoint{0, 0});
-    ASSERT_TRUE(enginetest::WaitFor([&] { return h.client->PopupBrowsers().size() == 2; }));
+    ASSERT_TRUE(WaitFor([&] { return h.client->PopupBrowsers().size() == 2; }));
     ASSERT_TRUE(WaitLoaded(enginetest::PageOf(h.client->PopupBrowsers().back())));
     EXPECT_EQ(SimpleHandler::BrowserCount(), 3);
 

@@ -32,7 +32,7 @@ public:
         video.push_back(playing && b.get() == browser.get() ? "playing" : "stopped");
     }
     bool OnBeforeBrowse(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame> frame, const CefString& url,
-                        bool userGesture) override {
+                        cef_transition_type_t, bool userGesture, bool) override {
         const std::string address = url.ToString();
         browsed.push_back(address + (frame && frame->IsMain() ? " main" : " sub") +
                           (userGesture ? " gesture" : ""));
@@ -88,12 +88,12 @@ protected:
         info.SetAsChild(&host, CefRect{0, 0, 800, 600});
         CefBrowserHost::CreateBrowser(info, client.get(), ToU16String(url), CefBrowserSettings(),
                                       nullptr);
-        return enginetest::WaitFor([&] { return bool(client->browser); }) && WaitLoaded(page());
+        return WaitFor([&] { return bool(client->browser); }) && WaitLoaded(page());
     }
     QWebEnginePage* page() const { return enginetest::PageOf(client->browser); }
     QWebEngineView* view() const { return ViewOf(client->browser); }
     bool WaitVideo(const std::vector<std::string>& expected) {
-        return enginetest::WaitFor([&] { return client->video == expected; }, 10000);
+        return WaitFor([&] { return client->video == expected; }, 10000);
     }
 
     QWidget host;
@@ -170,7 +170,7 @@ TEST_F(StationRuntimeTest, TheClientsAddressesStopAtItsHandler) {
         << "the handler never heard of the client's address";
     EXPECT_EQ(client->browsed[0], "tessera:sign-in main gesture");
     Text(page(), "document.getElementById('b').click(); 1");
-    ASSERT_TRUE(enginetest::WaitFor([&] { return page()->url().path() == "/next"; }));
+    ASSERT_TRUE(WaitFor([&] { return page()->url().path() == "/next"; }));
     EXPECT_EQ(client->browsed.size(), 2u) << ::testing::PrintToString(client->browsed);
     EXPECT_EQ(client->browsed.back(), Utf8(server.base()) + "/next main gesture");
 }
@@ -193,7 +193,7 @@ TEST_F(StationRuntimeTest, ClearingTheBrowsingDataEmptiesThePortalsCookiesAndSto
 
     // The portal's page goes first, then what it kept.
     client->browser->GetMainFrame()->LoadURL(ToU16String(server.base() + "/look"));
-    ASSERT_TRUE(enginetest::WaitFor([&] { return page()->url().path() == "/look"; }));
+    ASSERT_TRUE(WaitFor([&] { return page()->url().path() == "/look"; }));
     CefClearBrowsingData(ToU16String(server.base()));
     EXPECT_TRUE(WaitForScript(page(), "document.cookie === '' && localStorage.length === 0"))
         << Utf8(Text(page(), kept));

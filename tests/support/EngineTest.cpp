@@ -1,7 +1,6 @@
 #include "tests/support/EngineTest.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
@@ -36,16 +35,6 @@ void StartRuntime(CefRefPtr<CefApp> app) {
     CefInitialize(CefMainArgs({"test"}), settings, app, nullptr);
     // Shut down once every test has run, while the application object still exists.
     testing::AddGlobalTestEnvironment(new RuntimeEnvironment);
-}
-
-bool WaitFor(const std::function<bool()>& done, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
 }
 
 QVariant Evaluate(QWebEnginePage* page, const QString& script, int timeoutMs) {

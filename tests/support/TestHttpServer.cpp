@@ -1,5 +1,7 @@
 #include "tests/support/TestHttpServer.h"
 
+#include <sys/socket.h>
+
 #include <QTcpSocket>
 #include <QUrl>
 
@@ -14,6 +16,7 @@ TestHttpServer::TestHttpServer() {
                 if (!buffer->contains("\r\n\r\n"))
                     return;
                 QByteArray line = buffer->left(buffer->indexOf("\r\n"));
+                m_heads << buffer->left(buffer->indexOf("\r\n\r\n"));
                 buffer->clear();
                 QList<QByteArray> parts = line.split(' ');
                 QString target = parts.size() > 1 ? QString::fromLatin1(parts[1]) : QString();
@@ -35,7 +38,9 @@ TestHttpServer::TestHttpServer() {
                 }
                 QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + " X\r\n";
                 out += "Content-Type: " + response.contentType + "\r\n";
-                out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+                const qsizetype length =
+                    response.announcedLength >= 0 ? response.announcedLength : response.body.size();
+                out += "Content-Length: " + QByteArray::number(length) + "\r\n";
                 out += "Cache-Control: no-store\r\nConnection: close\r\n";
                 for (const auto& h : response.headers)
                     out += h.first + ": " + h.second + "\r\n";
@@ -61,6 +66,19 @@ void TestHttpServer::route(const QString& path, TestHttpResponse response) {
 
 void TestHttpServer::route(const QString& path, Handler handler) {
     m_routes[path] = std::move(handler);
+}
+
+void TestHttpServer::reset() {
+    for (const Held& h : std::exchange(m_held, {})) {
+        if (!h.socket)
+            continue;
+        // Nothing lingers at the close: the peer gets a reset, not an end.
+        h.socket->flush();
+        const linger now{1, 0};
+        ::setsockopt(static_cast<int>(h.socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &now,
+                     sizeof now);
+        h.socket->abort();
+    }
 }
 
 void TestHttpServer::release() {

@@ -18,6 +18,9 @@ struct TestHttpResponse {
     QList<QPair<QByteArray, QByteArray>> headers;
     // Only this many bytes of the body go out until release() (-1: all at once).
     qsizetype holdAfter = -1;
+    // The Content-Length announced (-1: the body's size). A body shorter than announced
+    // ends with the connection closed.
+    qsizetype announcedLength = -1;
 };
 
 class TestHttpServer : public QObject {
@@ -33,13 +36,17 @@ public:
     void route(const QString& path, TestHttpResponse response);
     void route(const QString& path, Handler handler);
 
-    // Every request's path with its query, in arrival order.
+    // Every request's path with its query, in arrival order, and its head (the request
+    // line and the header fields).
     QStringList requests() const { return m_requests; }
+    QList<QByteArray> heads() const { return m_heads; }
     int count(const QString& path) const;
     // Answers held back (holdAfter) so far.
     int held() const { return m_held.size(); }
     // Sends the rest of every held answer.
     void release();
+    // Resets the connection of every held answer (TCP RST): the rest never comes.
+    void reset();
 
 signals:
     void requested(const QString& pathAndQuery);
@@ -49,6 +56,7 @@ private:
     QTcpServer m_server;
     QMap<QString, Handler> m_routes;
     QStringList m_requests;
+    QList<QByteArray> m_heads;
     struct Held {
         QPointer<QTcpSocket> socket;
         QByteArray rest;

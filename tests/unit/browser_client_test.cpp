@@ -201,7 +201,8 @@ TEST(SimpleHandlerTest, GettersAreTheObjectItselfOrNone) {
     EXPECT_FALSE(client->GetGeolocationHandler());
     EXPECT_FALSE(client->GetJSDialogHandler());
     EXPECT_FALSE(client->GetRenderHandler());
-    // Life-span defaults: popups allowed, the runtime closes windows itself.
+    // Life-span defaults: web popups allowed, in the same client; the runtime closes
+    // windows itself.
     CefWindowInfo info;
     CefRefPtr<CefClient> popupClient = client.get();
     CefBrowserSettings settings;
@@ -211,6 +212,73 @@ TEST(SimpleHandlerTest, GettersAreTheObjectItselfOrNone) {
     popupClient = nullptr;
     EXPECT_FALSE(client->DoClose(nullptr));
     EXPECT_TRUE(client->HasOneRef());
+}
+
+// A page's window, navigation and requests go only where the page may reach: the
+// addresses of window.open from a web page and from a local page, as the client answers.
+TEST(SimpleHandlerTest, PagesOpenWindowsOnlyAtWebAddressesAndTheLocalPages) {
+    CefRefPtr<SimpleHandler> client = new SimpleHandler;
+    client->SetLocalPagesFolder("file:///srv/tessera/");
+    auto browser = MakeBrowser(1, false);
+    struct Case {
+        const char* target;
+        bool fromWeb;    // opened for a web page
+        bool fromLocal;  // opened for the local start page
+    };
+    const Case cases[] = {
+        {"http://127.0.0.1:8080/popup", true, true},
+        {"https://portal.example/cam?id=3", true, true},
+        {"javascript:'x'", false, false},
+        {"data:text/html,<p>x</p>", false, false},
+        {"about:blank", false, false},
+        {"blob:http://127.0.0.1:8080/5e1c", false, false},
+        {"qrc:/res/tessera.png", false, false},
+        {"chrome://gpu", false, false},
+        {"view-source:http://127.0.0.1:8080/", false, false},
+        {"file:///etc/passwd", false, false},
+        {"file:///srv/tessera/offline/main.debug.htm?pc_is_offline=1", false, true},
+        {"", false, false},
+        {"popup.html", false, false},  // the engine hands every address over whole
+    };
+    for (const char* opener : {"http://127.0.0.1:8080/", "file:///srv/tessera/request.html"}) {
+        const bool web = opener[0] == 'h';
+        browser->frame->url = opener;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(opener) + " opens " + c.target);
+            CefWindowInfo info;
+            CefRefPtr<CefClient> popupClient = client.get();
+            CefBrowserSettings settings = ClientBrowserSettings();
+            const bool refused =
+                client->OnBeforePopup(browser.get(), browser->frame.get(), c.target, "", {}, info,
+                                      popupClient, settings, nullptr);
+            EXPECT_EQ(!refused, web ? c.fromWeb : c.fromLocal);
+            // A page's navigation to the same address is answered alike.
+            EXPECT_EQ(!client->OnBeforeBrowse(browser.get(), browser->frame.get(), c.target,
+                                              TT_LINK, true, false),
+                      web ? c.fromWeb : c.fromLocal);
+        }
+    }
+    // The client's own loads are not judged; a server's redirect always is.
+    browser->frame->url = "http://127.0.0.1:8080/";
+    EXPECT_FALSE(client->OnBeforeBrowse(browser.get(), browser->frame.get(), "data:text/html,x",
+                                        TT_EXPLICIT, false, false));
+    EXPECT_TRUE(client->OnBeforeBrowse(browser.get(), browser->frame.get(), "chrome://gpu",
+                                       TT_EXPLICIT, false, true));
+    EXPECT_TRUE(client->OnBeforeBrowse(browser.get(), browser->frame.get(), "qrc:/x",
+                                       TT_FORM_SUBMIT, false, false));
+    // What pages load: no page reads a file; only the local page shows its folder's.
+    EXPECT_TRUE(client->OnBeforeResourceLoad(browser.get(), "file:///srv/tessera/a.png", RT_IMAGE));
+    EXPECT_FALSE(
+        client->OnBeforeResourceLoad(browser.get(), "http://127.0.0.1:8080/a.png", RT_XHR));
+    browser->frame->url = "file:///srv/tessera/request.html";
+    EXPECT_FALSE(
+        client->OnBeforeResourceLoad(browser.get(), "file:///srv/tessera/a.png", RT_IMAGE));
+    EXPECT_TRUE(client->OnBeforeResourceLoad(browser.get(), "file:///srv/tessera/a.txt", RT_XHR));
+    EXPECT_TRUE(client->OnBeforeResourceLoad(browser.get(), "file:///etc/passwd", RT_SCRIPT));
+    EXPECT_TRUE(
+        client->OnBeforeResourceLoad(browser.get(), "file:///tmp/drop.html", RT_MAIN_FRAME));
+    EXPECT_FALSE(client->OnBeforeResourceLoad(
+        browser.get(), "file:///srv/tessera/offline/main.debug.htm", RT_MAIN_FRAME));
 }
 
 // Load errors --------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "platform/PartialDownloads.h"
+#include "platform/QtString.h"
 #include "runtime/DownloadFiles.h"
 
 namespace {
@@ -59,12 +61,12 @@ TEST_F(PartialDownloadsTest, TheNextStartRemovesOnlyTheFilesItRecorded) {
     const QString complete = Path("complete.bin.download");
     ASSERT_TRUE(Write(ours) && Write(replaced) && Write(unrecorded) && Write(complete));
     {
-        PartialDownloads run(record());  // a client killed mid-download
-        run.Add(ours);
-        run.Add(replaced);
-        run.Add(notYetMade);
-        run.Add(complete);
-        run.Forget(complete, false);  // finished: no longer a partial file
+        PartialDownloads run(ToU16String(record()));  // a client killed mid-download
+        run.Add(ToU16String(ours));
+        run.Add(ToU16String(replaced));
+        run.Add(ToU16String(notYetMade));
+        run.Add(ToU16String(complete));
+        run.Forget(ToU16String(complete), false);  // finished: no longer a partial file
     }
     // Another program's file put in its place: a different file under the same name.
     const QString other = Path("other");
@@ -74,7 +76,7 @@ TEST_F(PartialDownloadsTest, TheNextStartRemovesOnlyTheFilesItRecorded) {
     // Made by another program after the kill, at the name recorded without a file.
     ASSERT_TRUE(Write(notYetMade));
 
-    PartialDownloads next(record());
+    PartialDownloads next(ToU16String(record()));
     EXPECT_EQ(next.RemoveLeftovers(), 1);
     EXPECT_FALSE(QFile::exists(ours));
     EXPECT_TRUE(QFile::exists(replaced));
@@ -82,7 +84,7 @@ TEST_F(PartialDownloadsTest, TheNextStartRemovesOnlyTheFilesItRecorded) {
     EXPECT_TRUE(QFile::exists(unrecorded));
     EXPECT_TRUE(QFile::exists(complete));
     EXPECT_FALSE(QFile::exists(record()));  // nothing left to remember
-    EXPECT_EQ(PartialDownloads(record()).RemoveLeftovers(), 0);
+    EXPECT_EQ(PartialDownloads(ToU16String(record())).RemoveLeftovers(), 0);
 }
 
 TEST_F(PartialDownloadsTest, OnlyRegularFilesNamedAsPartialsAreEverRemoved) {
@@ -94,11 +96,11 @@ TEST_F(PartialDownloadsTest, OnlyRegularFilesNamedAsPartialsAreEverRemoved) {
     ASSERT_TRUE(Write(plain) && QDir().mkdir(folder) && Write(target));
     ASSERT_TRUE(QFile::link(target, link));
     {
-        PartialDownloads run(record());
+        PartialDownloads run(ToU16String(record()));
         for (const QString& p : {plain, folder, link})
-            run.Add(p);
+            run.Add(ToU16String(p));
     }
-    EXPECT_EQ(PartialDownloads(record()).RemoveLeftovers(), 0);
+    EXPECT_EQ(PartialDownloads(ToU16String(record())).RemoveLeftovers(), 0);
     EXPECT_TRUE(QFile::exists(plain));
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_TRUE(QFile::exists(target));
@@ -106,10 +108,10 @@ TEST_F(PartialDownloadsTest, OnlyRegularFilesNamedAsPartialsAreEverRemoved) {
 
 TEST_F(PartialDownloadsTest, ACancelledDownloadTakesItsFileAlong) {
     const QString partial = Path("x.bin.download");
-    PartialDownloads run(record());
-    run.Add(partial);  // the engine makes the file a moment later
+    PartialDownloads run(ToU16String(record()));
+    run.Add(ToU16String(partial));  // the engine makes the file a moment later
     ASSERT_TRUE(Write(partial));
-    run.Forget(partial, true);
+    run.Forget(ToU16String(partial), true);
     EXPECT_FALSE(QFile::exists(partial));
     EXPECT_TRUE(run.entries().empty());
     EXPECT_FALSE(QFile::exists(record()));
@@ -119,10 +121,11 @@ TEST_F(PartialDownloadsTest, AnUnreadableRecordIsNoRecord) {
     for (const QByteArray& bytes : {QByteArray("not json"), QByteArray("{\"partials\": 7}"),
                                     QByteArray("{\"partials\": [{\"path\": 3}]}")}) {
         ASSERT_TRUE(Write(record(), bytes));
-        EXPECT_EQ(PartialDownloads(record()).RemoveLeftovers(), 0) << bytes.constData();
+        EXPECT_EQ(PartialDownloads(ToU16String(record())).RemoveLeftovers(), 0)
+            << bytes.constData();
     }
     // Where no storage is, nothing is written.
-    PartialDownloads none{QString()};
-    none.Add(Path("y.download"));
+    PartialDownloads none{CString()};
+    none.Add(ToU16String(Path("y.download")));
     EXPECT_EQ(none.RemoveLeftovers(), 0);
 }

@@ -44,26 +44,16 @@ TEST(FrameLayoutTest, ButtonsClientAndHitTestAtEveryWidth) {
                                        [](const CaptionButtonPlace& a,
                                           const CaptionButtonPlace& b) { return a.nID < b.nID; }));
 
-            // Right to left in their order: close at the margin, then each the gap further.
-            std::vector<CaptionButton> row = buttons;
-            std::sort(row.begin(), row.end(), [](const CaptionButton& a, const CaptionButton& b) {
-                return a.nOrder < b.nOrder;
-            });
-            int right = W - m.nButtonRightMargin;
-            for (const CaptionButton& button : row) {
+            // Every button inside the caption band, clear of the borders, answering for
+            // its own centre.
+            for (const CaptionButton& button : buttons) {
                 SCOPED_TRACE(button.nID);
                 const CRect rc = l.ButtonRect(button.nID);
-                EXPECT_EQ(rc.right, right);
-                EXPECT_EQ(rc.Width(), m.nButtonWidth);
-                EXPECT_EQ(rc.Height(), m.nButtonHeight);
-                EXPECT_EQ(rc.top, m.nButtonTop);
-                // Inside the caption band, clear of the borders.
                 EXPECT_GE(rc.left, m.nBorderWidth);
                 EXPECT_LE(rc.right, W - m.nBorderWidth);
                 EXPECT_LE(rc.bottom, l.rcCaption.bottom);
                 EXPECT_EQ(l.HitTest(Centre(rc)), button.nHitTest);
                 EXPECT_EQ(l.ButtonFromPoint(Centre(rc)), button.nID);
-                right = rc.left - m.nButtonGap;
             }
             for (const CaptionButtonPlace& a : l.buttons)
                 for (const CaptionButtonPlace& b : l.buttons) {
@@ -76,12 +66,60 @@ TEST(FrameLayoutTest, ButtonsClientAndHitTestAtEveryWidth) {
             // Off the buttons: the icon opens the system menu, the rest is the base's.
             EXPECT_EQ(l.HitTest(Centre(l.rcIcon)), HTSYSMENU);
             EXPECT_EQ(l.HitTest(CPoint(W / 2, m.nButtonTop + 1)), kBaseHitTest);
-            EXPECT_EQ(l.HitTest(CPoint(right, m.nButtonTop + 1)), kBaseHitTest);
+            EXPECT_EQ(l.HitTest(CPoint(l.ButtonRect(ID_SKIN_ABOUT).left - 1, m.nButtonTop + 1)),
+                      kBaseHitTest);
             EXPECT_EQ(l.HitTest(Centre(l.rcClient)), kBaseHitTest);
             EXPECT_EQ(l.ButtonFromPoint(CPoint(W / 2, m.nButtonTop + 1)), -1);
 
             EXPECT_TRUE(l.bRegion);
             EXPECT_EQ(l.rcRegion, CRect(0, 0, W + 1, H + 1));
+        }
+    }
+}
+
+// Where the main window's buttons and client area are, at a few sizes, restored and
+// maximized alike: close 10 pixels from the right edge, then maximize, minimize and about,
+// 20 wide with 2 between; the client inside the 38-pixel caption and 3-pixel borders.
+TEST(FrameLayoutTest, TheMainWindowsPlacesAtAFewSizes) {
+    struct Case {
+        SIZE size;
+        CRect close, maximize, minimize, about, client, region;
+    };
+    const Case cases[] = {
+        {{951, 681},
+         {921, 8, 941, 30},
+         {899, 8, 919, 30},
+         {877, 8, 897, 30},
+         {855, 8, 875, 30},
+         {3, 38, 948, 678},
+         {0, 0, 952, 682}},
+        {{1200, 800},
+         {1170, 8, 1190, 30},
+         {1148, 8, 1168, 30},
+         {1126, 8, 1146, 30},
+         {1104, 8, 1124, 30},
+         {3, 38, 1197, 797},
+         {0, 0, 1201, 801}},
+        {{1920, 1080},
+         {1890, 8, 1910, 30},
+         {1868, 8, 1888, 30},
+         {1846, 8, 1866, 30},
+         {1824, 8, 1844, 30},
+         {3, 38, 1917, 1077},
+         {0, 0, 1921, 1081}},
+    };
+    for (const Case& c : cases) {
+        for (FrameState state : {FrameState::Restored, FrameState::Maximized}) {
+            SCOPED_TRACE(testing::Message() << c.size.cx << "x" << c.size.cy
+                                            << (state == FrameState::Maximized ? " max" : ""));
+            const FrameLayout l =
+                FrameLayout::Compute(c.size, state, MainWindowButtons(), kSmallIcon);
+            EXPECT_EQ(l.ButtonRect(IDB_SKIN_CLOSE), c.close);
+            EXPECT_EQ(l.ButtonRect(IDB_SKIN_MAXIMIZE), c.maximize);
+            EXPECT_EQ(l.ButtonRect(IDB_SKIN_MINIMIZE), c.minimize);
+            EXPECT_EQ(l.ButtonRect(ID_SKIN_ABOUT), c.about);
+            EXPECT_EQ(l.rcClient, c.client);
+            EXPECT_EQ(l.rcRegion, c.region);
         }
     }
 }

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QStyleHints>
@@ -16,6 +15,7 @@
 #include "platform/Drawing.h"
 #include "platform/FrameWnd.h"
 #include "platform/Menu.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 
@@ -87,15 +87,6 @@ protected:
             type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton : button,
             Qt::NoModifier);
         QCoreApplication::sendEvent(widget(), &event);
-    }
-
-    // Processes events until done() or the deadline.
-    template <typename Done>
-    static bool WaitFor(Done done, int ms = 3000) {
-        QDeadlineTimer deadline(ms);
-        while (!done() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return done();
     }
 
     ProbeFrame frame;

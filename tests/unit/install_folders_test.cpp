@@ -278,17 +278,75 @@ TEST_F(InstallTree, WithoutSamplePagesTheDataFolderIsStillUsedAndTheGapNamed) {
         << choice.warning;
 }
 
-TEST(Usage, OnlyAWholeCommandLineOfHelpOrVersionIsARequest) {
-    EXPECT_EQ(InformationRequested({"--help"}), UsageText());
-    EXPECT_EQ(InformationRequested({"--version"}), "tessera " TESSERA_VERSION "\n");
-    // Everything else is a login, --help or not.
-    const std::vector<std::vector<std::string>> logins = {
-        {},          {"--help", "x"}, {"alice&--help"},        {"--HELP"}, {"-h"}, {"help"},
-        {"--help="}, {" --help"},     {"--version", "--help"},
+// The command line is a login, a request for information, a bad option or the runtime's
+// own, by its first character and its "&".
+TEST(Usage, TheCommandLineSplitsIntoOptionsAndLogins) {
+    using Kind = CommandLineRequest::Kind;
+    struct Case {
+        std::vector<std::string> args;
+        Kind kind;
+        std::string option;  // what a bad option's message names
     };
-    for (const auto& args : logins)
-        EXPECT_FALSE(InformationRequested(args).has_value())
-            << (args.empty() ? "(empty)" : args[0]);
+    const Case cases[] = {
+        {{}, Kind::Login, ""},
+        {{"alice&secret"}, Kind::Login, ""},
+        {{"--help"}, Kind::Help, ""},
+        {{"-h"}, Kind::Help, ""},
+        {{"--version"}, Kind::Version, ""},
+        // Options are understood only as the whole command line, and exactly.
+        {{"--help", "x"}, Kind::BadOption, "--help x"},
+        {{"--version", "--help"}, Kind::BadOption, "--version --help"},
+        {{"--HELP"}, Kind::BadOption, "--HELP"},
+        {{"--help="}, Kind::BadOption, "--help="},
+        {{"--fullscreen"}, Kind::BadOption, "--fullscreen"},
+        {{"-x"}, Kind::BadOption, "-x"},
+        {{"-"}, Kind::BadOption, "-"},
+        {{"-secret", "more"}, Kind::BadOption, "-secret"},
+        // Whatever a login's characters, an "&" makes it one.
+        {{"alice&--help"}, Kind::Login, ""},
+        {{"--help&x"}, Kind::Login, ""},
+        {{"-h&"}, Kind::Login, ""},
+        {{"-alice", "&pw"}, Kind::Login, ""},
+        {{"--type=renderer&pw"}, Kind::Login, ""},
+        {{"--type=renderer", "&pw"}, Kind::Login, ""},
+        {{"&"}, Kind::Login, ""},
+        // A command line without "&" that does not start with "-" is still a login.
+        {{"help"}, Kind::Login, ""},
+        {{" --help"}, Kind::Login, ""},
+        {{"", "-h"}, Kind::Login, ""},
+        {{"secret"}, Kind::Login, ""},
+        // The runtime's helper processes carry their process-type switch.
+        {{"--type=renderer"}, Kind::RuntimeProcess, ""},
+        {{"--lang=de", "--type=gpu-process"}, Kind::RuntimeProcess, ""},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args)
+            line += "[" + a + "]";
+        const CommandLineRequest request = ClassifyCommandLine(c.args);
+        EXPECT_EQ(request.kind, c.kind) << line;
+        EXPECT_EQ(request.option, c.option) << line;
+        const bool information = c.kind == Kind::Help || c.kind == Kind::Version;
+        EXPECT_EQ(InformationRequested(c.args).has_value(), information) << line;
+    }
+    EXPECT_EQ(InformationRequested({"--help"}), UsageText());
+    EXPECT_EQ(InformationRequested({"-h"}), UsageText());
+    EXPECT_EQ(InformationRequested({"--version"}), "tessera " TESSERA_VERSION "\n");
+}
+
+// A bad option is named on one line, followed by the usage's first lines; both options
+// are in the usage.
+TEST(Usage, ABadOptionIsNamedWithTheUsage) {
+    const std::string text = BadOptionText("--fullscreen");
+    const std::string first = text.substr(0, text.find('\n'));
+    EXPECT_NE(first.find("\"--fullscreen\""), std::string::npos) << first;
+    EXPECT_EQ(first.rfind("tessera: ", 0), 0u) << first;
+    const std::string usage = UsageText();
+    const std::string rest = text.substr(first.size() + 1);
+    EXPECT_FALSE(rest.empty());
+    EXPECT_EQ(usage.compare(0, rest.size(), rest), 0) << rest;
+    EXPECT_NE(usage.find("-h, --help"), std::string::npos);
+    EXPECT_NE(usage.find("without a sandbox"), std::string::npos);
 }
 
 TEST(Usage, TheUsageFitsATerminal) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
@@ -148,6 +147,8 @@ TEST_F(MainFrameTest, TemplateMakesDocumentFrameAndViewAndRequestsTheBrowser) {
     EXPECT_EQ(request.settings.local_storage, STATE_ENABLED);
     EXPECT_EQ(request.settings.databases, STATE_ENABLED);
     EXPECT_EQ(request.settings.javascript_open_windows, STATE_DISABLED);
+    // Nothing dropped opens.
+    EXPECT_EQ(request.settings.navigate_on_drop, STATE_DISABLED);
     EXPECT_TRUE(request.client);
     EXPECT_EQ(request.url, Utf8(LocalStartAddress(GetCurrentDirectory(), TRUE)));
 }
@@ -190,9 +191,7 @@ TEST_F(MainFrameTest, OfflineStartGivesWayToTheStartPageOnceTheProbeAnswers) {
     ASSERT_EQ(back.port, port);
     now += RetrySchedule::kFirstInterval;
     EXPECT_EQ(fake::State().RunDelayedTasks(), 1);  // the probe is asked
-    QDeadlineTimer deadline(10000);
-    while (browser->frame->loadedUrls.empty() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    WaitFor([&] { return !browser->frame->loadedUrls.empty(); }, 10000);
     EXPECT_EQ(browser->frame->loadedUrls,
               std::vector<std::string>{Utf8(LocalStartAddress(GetCurrentDirectory(), TRUE))});
 }
@@ -308,7 +307,8 @@ TEST_F(MainFrameTest, OversizedWindowFitsTheScreenAndFirstRestoresSmaller) {
     frame->MoveWindow(100, 100, 1200, 800);
     frame->ShowWindow(SW_SHOWMAXIMIZED);
     frame->ShowWindow(SW_RESTORE);
-    WaitFor([&] { return false; }, 200);  // a late first-restore rectangle would land here
+    // A late first-restore rectangle would land as a move within this time.
+    SettleEvents(200);
     EXPECT_EQ(windowRect(), CRect(100, 100, 1300, 900));
 }
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
@@ -14,17 +13,11 @@
 #include "platform/FrameWnd.h"
 #include "platform/Menu.h"
 #include "platform/ModalLoop.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 
 constexpr UINT kDialogId = 900;
-
-bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 // Notes whether its window went while a modal loop of the test was still running.
 class Frame : public CFrameWnd {

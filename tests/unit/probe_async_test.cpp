@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QThread>
 #include <QTimer>
 #include <optional>
@@ -13,6 +12,7 @@
 #include "platform/InternetAsync.h"
 #include "platform/System.h"
 #include "tests/support/ThreadedHttpStub.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 
@@ -39,9 +39,7 @@ Answer Ask(const std::string& url, int timeoutMs, std::vector<std::string>* even
     // Queued after the request: with the probe off this thread, it runs first.
     if (events)
         QTimer::singleShot(0, [events] { events->push_back("event"); });
-    QDeadlineTimer deadline(timeoutMs + 5000);
-    while (!answer->online && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    WaitFor([&] { return answer->online.has_value(); }, timeoutMs + 5000);
     return *answer;
 }
 

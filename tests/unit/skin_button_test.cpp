@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QPainter>
 #include <vector>
 
 #include "platform/Wnd.h"
 #include "skin/DUIButton.h"
+#include "tests/support/WaitFor.h"
 
 using Drawing::RecordingGraphics;
 using Kind = RecordingGraphics::Kind;
@@ -148,10 +148,11 @@ TEST(ButtonTest, ClickPostsTheCommandOnlyWhenPressedExactlyOnceAndEnabled) {
         b.Click();
         EXPECT_TRUE(owner.commands.empty());  // posted, not sent
         EXPECT_EQ(b.m_bPressed, c.posts ? 0 : c.pressed);
-        QDeadlineTimer deadline(2000);
-        do {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        } while (c.posts && owner.commands.empty() && !deadline.hasExpired());
+        // A post arrives as an event; where none is posted, one pass delivers what was.
+        if (c.posts)
+            WaitFor([&] { return !owner.commands.empty(); }, 2000);
+        else
+            QCoreApplication::processEvents();
         if (c.posts) {
             ASSERT_EQ(owner.commands.size(), 1u);
             EXPECT_EQ(owner.commands[0].first, 10u);

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -14,6 +13,7 @@
 #include "browser/SimpleApp.h"
 #include "platform/Wnd.h"
 #include "tests/fake/FakeRuntime.h"
+#include "tests/support/WaitFor.h"
 
 namespace {
 
@@ -126,9 +126,7 @@ TEST_F(StartupTest, TerminateSignalClosesTheMainWindow) {
     app.m_pMainWnd = &window;
     app.OnTerminateSignal();
     EXPECT_EQ(window.closes, 0);
-    QDeadlineTimer deadline(3000);
-    while (window.m_hWnd && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    WaitFor([&] { return window.m_hWnd == nullptr; }, 3000);
     EXPECT_EQ(window.closes, 1);
     EXPECT_EQ(window.m_hWnd, nullptr);
     app.m_pMainWnd = nullptr;
