@@ -435,15 +435,23 @@ TEST_F(Download, ACloseWithOneRunningAsksFirst) {
     };
     for (const Answer& a : {Answer{"Keep downloading", false}, Answer{"Quit anyway", true}}) {
         QString asked;
-        QTimer::singleShot(0, [&] {
+        // The pages are asked their leave-page question first, in a loop of its own: the
+        // answer waits until the download's question is the box on screen.
+        QTimer answerer;
+        answerer.setInterval(10);
+        QObject::connect(&answerer, &QTimer::timeout, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            ASSERT_TRUE(box);
+            if (!box)
+                return;
+            answerer.stop();
             asked = box->windowTitle() + QLatin1Char('|') + box->text();
             for (QAbstractButton* b : box->buttons())
                 if (b->text().remove(QLatin1Char('&')) == QLatin1String(a.button))
                     b->click();
         });
+        answerer.start();
         EXPECT_EQ(AfxQueryClose(h.host()), a.closes) << a.button;
+        answerer.stop();
         EXPECT_EQ(asked, QStringLiteral("Download in progress|\"slow.bin\" is still downloading."));
     }
     server.release();

@@ -69,12 +69,12 @@ TEST(HostilePage, WindowOpenAfterAClickOpensOnlyWebAddresses) {
                    QString::number(clicks);
         }));
         if (c.opens) {
-            ASSERT_TRUE(enginetest::WaitFor([&] { return h.client->PopupBrowsers().size() == 1; }));
+            ASSERT_TRUE(WaitFor([&] { return h.client->PopupBrowsers().size() == 1; }));
             QWebEnginePage* popup = enginetest::PageOf(h.client->PopupBrowsers().front());
             ASSERT_TRUE(WaitLoaded(popup));
             EXPECT_EQ(popup->url().path(), c.path);
             Impl(h.client->PopupBrowsers().front())->Destroy();
-            ASSERT_TRUE(enginetest::WaitFor([&] { return h.client->PopupBrowsers().empty(); }));
+            ASSERT_TRUE(WaitFor([&] { return h.client->PopupBrowsers().empty(); }));
         } else {
             // Asked and refused within the click: no window was made, and none comes.
             EXPECT_TRUE(h.client->PopupBrowsers().empty());
@@ -149,7 +149,7 @@ TEST(HostilePage, AWebPageNavigatesOnlyToWebAddresses) {
                                       " location.href = '/next?%1&' +"
                                       " encodeURIComponent(window.frameAt); }, 500); 1")
                            .arg(step));
-        ASSERT_TRUE(enginetest::WaitFor([&] {
+        ASSERT_TRUE(WaitFor([&] {
             return h.page()->url().query().startsWith(QString::number(step) + "&") &&
                    !h.page()->isLoading();
         }));
@@ -191,9 +191,9 @@ TEST(HostilePage, ARedirectToALocalSchemeShowsTheErrorPageAndRefreshRetries) {
                   (server.base() + "/go").toStdString());
         const int asked = server.count("/go");
         h.browser->Reload();
-        ASSERT_TRUE(enginetest::WaitFor([&] { return server.count("/go") > asked; }));
+        ASSERT_TRUE(WaitFor([&] { return server.count("/go") > asked; }));
         // The same error page again, once the retry has ended.
-        EXPECT_TRUE(enginetest::WaitFor(
+        EXPECT_TRUE(WaitFor(
             [&] { return !h.page()->isLoading() && Text(h.page(), kHeading) == heading; }));
     }
 }
@@ -231,10 +231,10 @@ TEST(HostilePage, WindowPrintPrintsThePage) {
         ASSERT_TRUE(ClickUntil(h.view(), QPoint(400, 300), [&] {
             return Text(h.page(), QStringLiteral("String(window.printed)")) == "true";
         }));
-        ASSERT_TRUE(enginetest::WaitFor([&] { return asked == 1; }));
+        ASSERT_TRUE(WaitFor([&] { return asked == 1; }));
         if (c.written) {
             // A whole PDF document.
-            EXPECT_TRUE(enginetest::WaitFor([&] {
+            EXPECT_TRUE(WaitFor([&] {
                 QFile f(c.file);
                 if (!f.open(QIODevice::ReadOnly))
                     return false;
@@ -250,7 +250,7 @@ TEST(HostilePage, WindowPrintPrintsThePage) {
                 utf16 += QByteArray(1, '\0') + c;
             EXPECT_FALSE(data.contains(utf16));
         } else {
-            EXPECT_TRUE(enginetest::WaitFor([&] {
+            EXPECT_TRUE(WaitFor([&] {
                 for (QWidget* w : QApplication::topLevelWidgets())
                     if (auto* box = qobject_cast<QMessageBox*>(w);
                         box && box->text().contains(QLatin1String(password)))
