@@ -405,6 +405,14 @@ void CMainFrame::SignOut() {
 }
 
 void CMainFrame::OnSignIn() {
+    // One dialog at a time: the keys or the start page may ask again while it shows.
+    if (m_bSignInShown)
+        return;
+    m_bSignInShown = TRUE;
+    struct Shown {
+        BOOL& flag;
+        ~Shown() { flag = FALSE; }
+    } shown{m_bSignInShown};
     CSignInDlg::RegisterTemplate();
     CKeyring* keyring = AfxGetKeyring();
     CString unavailable = keyring ? keyring->UnavailableReason() : Text("no keyring");

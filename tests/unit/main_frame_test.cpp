@@ -23,6 +23,7 @@
 #include "frame/StartAddress.h"
 #include "frame/TesseraDoc.h"
 #include "frame/TesseraView.h"
+#include "platform/Dialog.h"
 #include "platform/FindBar.h"
 #include "platform/Keyring.h"
 #include "platform/Menu.h"
@@ -42,6 +43,7 @@ namespace {
 class TestApp : public CTesseraApp {
 public:
     using CTesseraApp::InitMainWindow;
+    using CTesseraApp::OnActivationRequest;
 };
 
 std::string Utf8(const CString& s) {
@@ -123,6 +125,34 @@ protected:
     QTemporaryDir m_config;              // XDG_CONFIG_HOME, where a test moves it
     QByteArray m_savedConfig;
 };
+
+// First of the file: a test that ends the application's loop leaves modal loops ending at
+// once in this process.
+TEST_F(MainFrameTest, OneSignInDialogAtATimeAndWhatItGetsSignsIn) {
+    CMainFrame* frame = Start();
+    CefRefPtr<fake::FakeBrowser> browser = DeliverMainBrowser(frame);
+    static int s_shown;
+    static CMainFrame* s_frame;
+    s_shown = 0;
+    s_frame = frame;
+    CDialog::SetShowHookForTesting([](CDialog* dialog) {
+        ++s_shown;
+        // Asked again while it shows (Ctrl+Shift+L, the start page): no second dialog.
+        s_frame->SendMessage(WM_COMMAND, ID_SIGN_IN, 0);
+        dialog->SetDlgItemText(IDC_SIGN_IN_USER, u"alice");
+        dialog->SetDlgItemText(IDC_SIGN_IN_PASSWORD, u"s3cr&t");
+        dialog->CheckDlgButton(IDC_SIGN_IN_STAY, TRUE);
+        dialog->OnOK();
+    });
+    frame->SendMessage(WM_COMMAND, ID_SIGN_IN, 0);
+    CDialog::SetShowHookForTesting(nullptr);
+    EXPECT_EQ(s_shown, 1);
+    ASSERT_EQ(browser->frame->loadedUrls.size(), 1u);
+    EXPECT_EQ(QUrl(QString::fromStdString(browser->frame->loadedUrls[0])).query(QUrl::FullyEncoded),
+              "user=alice&pw=s3cr%26t");
+    EXPECT_TRUE(LoadKeptLogin(*m_keyring, FromUtf8("https://" TESSERA_PORTAL_HOST)));
+    EXPECT_TRUE(frame->IsSignedIn());
+}
 
 TEST_F(MainFrameTest, TemplateMakesDocumentFrameAndViewAndRequestsTheBrowser) {
     CMainFrame* frame = Start();
@@ -709,13 +739,7 @@ TEST_F(MainFrameTest, WithoutAKeyringServiceNothingIsAskedOfIt) {
 TEST_F(MainFrameTest, ASecondStartsLoginSignsInAndAnythingElseOnlyRaises) {
     CMainFrame* frame = Start();
     CefRefPtr<fake::FakeBrowser> browser = DeliverMainBrowser(frame);
-    struct Access : CTesseraApp {
-        using CTesseraApp::OnActivationRequest;
-    };
-    auto request = [this](const std::string& payload) {
-        (static_cast<Access*>(static_cast<CTesseraApp*>(m_app.get())))
-            ->OnActivationRequest(payload);
-    };
+    auto request = [this](const std::string& payload) { m_app->OnActivationRequest(payload); };
     request("");
     request("login:garbage");
     EXPECT_TRUE(browser->frame->loadedUrls.empty());
