@@ -1,10 +1,15 @@
 #include "browser/SimpleHandler.h"
 
+#include <QCoreApplication>
+#include <span>
+
 #include "browser/AddressMask.h"
 #include "browser/ClientPages.h"
 #include "browser/PagePermissions.h"
 #include "browser/Zoom.h"
+#include "platform/DocView.h"
 #include "platform/FrameWnd.h"
+#include "platform/Shell.h"
 #include "platform/System.h"
 #include "platform/Wnd.h"
 #include "res/Resource.h"
@@ -23,7 +28,9 @@ const char kMenuShowDevTools[] = "&Show DevTools";
 
 }  // namespace
 
-SimpleHandler::SimpleHandler() : m_pageKeeper(new PageKeeper) {}
+SimpleHandler::SimpleHandler()
+    : m_pageKeeper(new PageKeeper),
+      m_openInDesktop([](const std::string& url) { ShellOpenUrl(url); }) {}
 
 SimpleHandler::~SimpleHandler() = default;
 
@@ -56,6 +63,32 @@ void SimpleHandler::OnFullscreenModeChange(CefRefPtr<CefBrowser> browser, bool f
                             fullscreen ? ID_PAGE_FULL_SCREEN_ON : ID_PAGE_FULL_SCREEN_OFF, 0);
 }
 
+// Other sites -------------------------------------------------------------------------
+
+bool SimpleHandler::OnBeforePopup(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
+                                  const CefString& targetUrl, const CefString& /*targetFrameName*/,
+                                  cef_window_open_disposition_t /*targetDisposition*/,
+                                  bool userGesture, const CefPopupFeatures& /*popupFeatures*/,
+                                  CefWindowInfo& /*windowInfo*/, CefRefPtr<CefClient>& /*client*/,
+                                  CefBrowserSettings& /*settings*/, bool* /*noJavascriptAccess*/) {
+    const PageNavigation navigation{targetUrl.ToString(), NavigationFrame::Popup, userGesture, false};
+    if (PlaceForNavigation(navigation, m_clientOrigins) != NavigationPlace::DesktopBrowser)
+        return false;
+    m_openInDesktop(navigation.url);
+    return true;
+}
+
+bool SimpleHandler::OnBeforeBrowse(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> frame,
+                                   const CefString& url, bool userGesture, bool isRedirect) {
+    const PageNavigation navigation{url.ToString(),
+                                    frame->IsMain() ? NavigationFrame::Main : NavigationFrame::Sub,
+                                    userGesture, isRedirect};
+    if (PlaceForNavigation(navigation, m_clientOrigins) != NavigationPlace::DesktopBrowser)
+        return false;
+    m_openInDesktop(navigation.url);
+    return true;
+}
+
 // Life span --------------------------------------------------------------------------
 
 void SimpleHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
@@ -69,6 +102,12 @@ void SimpleHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
         // The main window's zoom of the last run.
         if (m_mainBrowserZoom != 1.0)
             browser->GetHost()->SetZoomLevel(ZoomLevelFromFactor(m_mainBrowserZoom));
+        // The view fits the browser at each of its size changes; one that came while the
+        // browser was on its way (the window maximized meanwhile) is made up for now.
+        HWND root = GetAncestor(browser->GetHost()->GetWindowHandle(), GA_ROOT);
+        auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(root));
+        if (CView* view = frame ? frame->GetActiveView() : nullptr)
+            view->SendMessage(WM_SIZE, SIZE_RESTORED, 0);
     } else if (browser->IsPopup()) {
         m_popupBrowsers.push_back(browser);
         // Focused once this call has returned.
@@ -176,7 +215,34 @@ bool DebugMarkerExists() {
     return PathFileExists(GetCurrentDirectory() + u"/debug") != FALSE;
 }
 
-void BuildClientMenu(int typeFlags, bool debugMarker, CefRefPtr<CefMenuModel> model) {
+namespace {
+
+struct EditCommand {
+    int commandId;
+    int allowedBy;      // the edit state flag that enables it
+    const char* label;  // source text of the translation
+};
+
+const EditCommand kFieldCommands[] = {
+    {MENU_ID_CUT, CM_EDITFLAG_CAN_CUT, QT_TRANSLATE_NOOP("ContextMenu", "Cu&t")},
+    {MENU_ID_COPY, CM_EDITFLAG_CAN_COPY, QT_TRANSLATE_NOOP("ContextMenu", "&Copy")},
+    {MENU_ID_PASTE, CM_EDITFLAG_CAN_PASTE, QT_TRANSLATE_NOOP("ContextMenu", "&Paste")},
+    {MENU_ID_SELECT_ALL, CM_EDITFLAG_CAN_SELECT_ALL,
+     QT_TRANSLATE_NOOP("ContextMenu", "Select &All")},
+};
+const EditCommand kSelectionCommands[] = {
+    {MENU_ID_COPY, CM_EDITFLAG_CAN_COPY, QT_TRANSLATE_NOOP("ContextMenu", "&Copy")},
+};
+
+bool IsEditCommand(int commandId) {
+    return commandId == MENU_ID_CUT || commandId == MENU_ID_COPY || commandId == MENU_ID_PASTE ||
+           commandId == MENU_ID_SELECT_ALL;
+}
+
+}  // namespace
+
+void BuildClientMenu(int typeFlags, int editFlags, bool debugMarker,
+                     CefRefPtr<CefMenuModel> model) {
     if ((typeFlags & (CM_TYPEFLAG_PAGE | CM_TYPEFLAG_FRAME)) == 0)
         return;
     if (model->GetCount() > 0)
@@ -184,6 +250,19 @@ void BuildClientMenu(int typeFlags, bool debugMarker, CefRefPtr<CefMenuModel> mo
     model->AddItem(kCommandRefresh, kMenuRefresh);
     if (debugMarker)
         model->AddItem(kCommandShowDevTools, kMenuShowDevTools);
+    std::span<const EditCommand> commands;
+    if (typeFlags & CM_TYPEFLAG_EDITABLE)
+        commands = kFieldCommands;
+    else if (typeFlags & CM_TYPEFLAG_SELECTION)
+        commands = kSelectionCommands;
+    if (commands.empty())
+        return;
+    model->AddSeparator();
+    for (const EditCommand& command : commands) {
+        model->AddItem(command.commandId,
+                       QCoreApplication::translate("ContextMenu", command.label).toStdString());
+        model->SetEnabled(command.commandId, (editFlags & command.allowedBy) != 0);
+    }
 }
 
 void SimpleHandler::OnBeforeContextMenu(CefRefPtr<CefBrowser> /*browser*/,
@@ -193,7 +272,7 @@ void SimpleHandler::OnBeforeContextMenu(CefRefPtr<CefBrowser> /*browser*/,
     int flags = params->GetTypeFlags();
     if ((flags & (CM_TYPEFLAG_PAGE | CM_TYPEFLAG_FRAME)) == 0)
         return;
-    BuildClientMenu(flags, DebugMarkerExists(), model);
+    BuildClientMenu(flags, params->GetEditStateFlags(), DebugMarkerExists(), model);
 }
 
 bool SimpleHandler::OnContextMenuCommand(CefRefPtr<CefBrowser> browser,
@@ -208,6 +287,9 @@ bool SimpleHandler::OnContextMenuCommand(CefRefPtr<CefBrowser> browser,
             OpenDevToolsWindow(browser, CefPoint{0, 0});
             return true;
         default:
+            // The runtime carries out the edit commands on the menu's target.
+            if (IsEditCommand(commandId))
+                return false;
             // Every other entry is claimed and does nothing.
             return true;
     }

@@ -12,6 +12,7 @@
 
 #include "browser/BrowserCommands.h"
 #include "browser/PageKeeper.h"
+#include "browser/SiteNavigation.h"
 #include "runtime/cef_client.h"
 
 // Command ids of the client's context menu.
@@ -61,7 +62,14 @@ public:
                           const CefString& suggestedName,
                           CefRefPtr<CefBeforeDownloadCallback> callback) override;
 
-    // CefLifeSpanHandler
+    // CefLifeSpanHandler: a window the user opens from a page for another site is that
+    // site's page in the desktop's browser instead (PlaceForNavigation).
+    bool OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                       const CefString& targetUrl, const CefString& targetFrameName,
+                       cef_window_open_disposition_t targetDisposition, bool userGesture,
+                       const CefPopupFeatures& popupFeatures, CefWindowInfo& windowInfo,
+                       CefRefPtr<CefClient>& client, CefBrowserSettings& settings,
+                       bool* noJavascriptAccess) override;
     void OnAfterCreated(CefRefPtr<CefBrowser> browser) override;
     bool DoClose(CefRefPtr<CefBrowser> browser) override;
     void OnBeforeClose(CefRefPtr<CefBrowser> browser) override;
@@ -80,6 +88,10 @@ public:
     // which reloads the address once by itself (PageKeeper, CrashReloadRule).
     void OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser, TerminationStatus status,
                                    int exitCode) override;
+    // A link or form the user sends to another site opens in the desktop's browser; the
+    // frame stays on its page (PlaceForNavigation).
+    bool OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                        const CefString& url, bool userGesture, bool isRedirect) override;
 
     // CefPermissionHandler: the portal's origin and the local pages may show
     // notifications and, once the user allows it, use the microphone and the camera.
@@ -105,7 +117,20 @@ public:
 
     // The portal's origin (scheme://host[:port]), trusted with permissions; set before
     // the first browser is requested.
-    void SetPortalOrigin(const std::string& origin) { m_portalOrigin = origin; }
+    void SetPortalOrigin(const std::string& origin) {
+        m_portalOrigin = origin;
+        m_clientOrigins = ClientOrigins(m_portalOrigin, m_trustedOrigins);
+    }
+    // Origins besides the portal's whose pages stay in the client (comma-separated,
+    // TESSERA_TRUSTED_ORIGINS); set before the first browser is requested.
+    void SetTrustedOrigins(const std::string& origins) {
+        m_trustedOrigins = origins;
+        m_clientOrigins = ClientOrigins(m_portalOrigin, m_trustedOrigins);
+    }
+    // Opens a page in the desktop's browser (ShellOpenUrl unless set otherwise).
+    void SetDesktopBrowser(std::function<void(const std::string& url)> open) {
+        m_openInDesktop = std::move(open);
+    }
     // The zoom factor the main browser starts with; set before it is requested.
     void SetMainBrowserZoom(double factor) { m_mainBrowserZoom = factor; }
 
@@ -136,6 +161,9 @@ private:
     CefLock m_lock;
     CefRefPtr<CefBrowser> m_mainBrowser;
     std::string m_portalOrigin;
+    std::string m_trustedOrigins;
+    ClientOrigins m_clientOrigins;
+    std::function<void(const std::string& url)> m_openInDesktop;
     CefRefPtr<PageKeeper> m_pageKeeper;
     double m_mainBrowserZoom = 1.0;
     BrowserCommands m_commands;
@@ -151,6 +179,9 @@ CefBrowserSettings ClientBrowserSettings();
 
 // True while a file or folder named debug is in the current working directory.
 bool DebugMarkerExists();
-// Fills model with the client's menu for a target of typeFlags; a target that is neither
-// a page nor a frame keeps the runtime's menu.
-void BuildClientMenu(int typeFlags, bool debugMarker, CefRefPtr<CefMenuModel> model);
+// Fills model with the client's menu for a target of typeFlags: "Refresh", the tools
+// entry with the marker, then the edit commands (MENU_ID_*) the target has: Cut, Copy,
+// Paste and Select All in an editable field, Copy on selected text, each enabled as
+// editFlags (cef_context_menu_edit_state_flags_t) allow. A target that is neither a page
+// nor a frame keeps the runtime's menu.
+void BuildClientMenu(int typeFlags, int editFlags, bool debugMarker, CefRefPtr<CefMenuModel> model);

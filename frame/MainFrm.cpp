@@ -6,6 +6,7 @@
 #include "browser/SimpleHandler.h"
 #include "browser/Zoom.h"
 #include "frame/StartAddress.h"
+#include "frame/TesseraView.h"
 #include "platform/FindBar.h"
 #include "platform/Internet.h"
 #include "platform/InternetAsync.h"
@@ -130,6 +131,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     g_browserClient = new SimpleHandler();
     const DeploymentSettings deployment = ReadDeploymentSettings();
     g_browserClient->SetPortalOrigin(ToUtf8(PortalOrigin(deployment)));
+    g_browserClient->SetTrustedOrigins(ToUtf8(deployment.trustedOrigins));
     g_browserClient->SetMainBrowserZoom(m_dStartZoom);
     // Find bars hang from the caption in its band: its stretchable middle, below the
     // caption's top highlight.
@@ -138,10 +140,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
         m_pBkImage,
         CRect(m.nCaptionEndWidth, 1, m.nCaptionEndWidth + m.nCaptionMiddleWidth, m.nCaptionHeight));
 
-    CRect client;
-    GetClientRect(&client);
-    client.left = -2;
-    client.top = -2;
+    // The browser starts where the view's size changes put it (CTesseraView::OnSize).
+    CRect frameClient;
+    GetClientRect(&frameClient);
+    const CRect client = BrowserRectForView(frameClient.Width(), frameClient.Height());
     CefWindowInfo windowInfo;
     windowInfo.SetAsChild(m_hWnd,
                           CefRect{client.left, client.top, client.Width(), client.Height()});

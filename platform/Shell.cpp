@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDesktopServices>
 #include <QGuiApplication>
+#include <QUrl>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -115,4 +117,8 @@ void SetCurrentProcessExplicitAppUserModelID(const CString& appId) {
     // Kept by the toolkit before its application object exists; Wayland's app id and the
     // X11 desktop-file hint of each window come from it.
     QGuiApplication::setDesktopFileName(ToQString(appId));
+}
+
+BOOL ShellOpenUrl(const std::string& url) {
+    return QDesktopServices::openUrl(QUrl(QString::fromStdString(url))) ? TRUE : FALSE;
 }

@@ -24,3 +24,7 @@ BOOL SetCurrentDirectory(const CString& path, std::string* error);
 // Names the application to the desktop (its desktop entry's id), so that docks and
 // compositors match the windows made after this call to the entry.
 void SetCurrentProcessExplicitAppUserModelID(const CString& appId);
+
+// Opens url in the desktop's own program for it (the web browser for web addresses),
+// through the desktop portal or xdg-open; FALSE when nothing could be asked to.
+BOOL ShellOpenUrl(const std::string& url);

@@ -18,6 +18,8 @@ public:
     virtual CefString GetSourceUrl() = 0;
     virtual CefString GetSelectionText() = 0;
     virtual bool IsEditable() = 0;
+    // A mask of cef_context_menu_edit_state_flags_t.
+    virtual EditStateFlags GetEditStateFlags() = 0;
 };
 
 class CefMenuModel : public virtual CefBase {
@@ -28,6 +30,9 @@ public:
     virtual bool AddSeparator() = 0;
     virtual int GetCommandIdAt(int index) = 0;
     virtual CefString GetLabelAt(int index) = 0;
+    // Entries are enabled when added; a disabled one shows greyed and cannot be chosen.
+    virtual bool SetEnabled(int commandId, bool enabled) = 0;
+    virtual bool IsEnabled(int commandId) = 0;
 };
 
 class CefContextMenuHandler : public virtual CefBase {
@@ -96,10 +101,11 @@ public:
 class CefLifeSpanHandler : public virtual CefBase {
 public:
     // A page asks for a window: true refuses it. The window's client and settings may be
-    // changed.
+    // changed. userGesture: the page asked while handling the user's click or key.
     virtual bool OnBeforePopup(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
                                const CefString& /*targetUrl*/, const CefString& /*targetFrameName*/,
-                               const CefPopupFeatures& /*popupFeatures*/,
+                               cef_window_open_disposition_t /*targetDisposition*/,
+                               bool /*userGesture*/, const CefPopupFeatures& /*popupFeatures*/,
                                CefWindowInfo& /*windowInfo*/, CefRefPtr<CefClient>& /*client*/,
                                CefBrowserSettings& /*settings*/, bool* /*noJavascriptAccess*/) {
         return false;
@@ -146,6 +152,16 @@ public:
 
 class CefRequestHandler : public virtual CefBase {
 public:
+    // A frame of the browser is about to go to url: true cancels it (the frame stays on
+    // its page). userGesture: the user's click or key started it (a link, a form, a
+    // script run from a click within the last moments); isRedirect: the server sent it
+    // on from the address asked for. Not asked for the client's own loads (LoadURL, the
+    // start address), for reloads, or for going back and forward.
+    virtual bool OnBeforeBrowse(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
+                                const CefString& /*url*/, bool /*userGesture*/,
+                                bool /*isRedirect*/) {
+        return false;
+    }
     // The browser's renderer process ended while the browser lives: its page is gone (the
     // view shows nothing) until the next load. exitCode is the process's exit status, or
     // the signal that ended it.

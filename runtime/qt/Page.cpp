@@ -15,6 +15,7 @@
 #include "runtime/qt/Browser.h"
 #include "runtime/qt/Permissions.h"
 #include "runtime/qt/RuntimeState.h"
+#include "runtime/qt/View.h"
 
 namespace cefqt {
 namespace {
@@ -29,6 +30,35 @@ TerminationStatus TerminationStatusOf(QWebEnginePage::RenderProcessTerminationSt
             return TS_ABNORMAL_TERMINATION;
     }
 }
+
+cef_window_open_disposition_t DispositionOf(QWebEngineNewWindowRequest::DestinationType type) {
+    switch (type) {
+        case QWebEngineNewWindowRequest::InNewTab:
+            return WOD_NEW_FOREGROUND_TAB;
+        case QWebEngineNewWindowRequest::InNewBackgroundTab:
+            return WOD_NEW_BACKGROUND_TAB;
+        case QWebEngineNewWindowRequest::InNewDialog:
+            return WOD_NEW_POPUP;
+        case QWebEngineNewWindowRequest::InNewWindow:
+        default:
+            return WOD_NEW_WINDOW;
+    }
+}
+
+// A frame below the main frame, as far as a navigation names it.
+class SubFrame : public CefFrame {
+public:
+    explicit SubFrame(const QUrl& url) : m_url(ToU16String(url.toString())) {}
+    bool IsMain() override { return false; }
+    CefString GetURL() override { return m_url; }
+    // The engine offers the embedder no way into a sub-frame.
+    void LoadURL(const CefString&) override {}
+    void LoadString(const CefString&, const CefString&) override {}
+
+private:
+    CefString m_url;
+    IMPLEMENT_REFCOUNTING(SubFrame);
+};
 
 }  // namespace
 
@@ -105,6 +135,25 @@ int Page::NetErrorCode(const QWebEngineLoadingInfo& info) {
         default:
             return 0;
     }
+}
+
+bool Page::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
+    // The client's own loads, reloads and history steps are not the page's to decide.
+    const bool pagesOwn = type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted ||
+                          type == NavigationTypeRedirect || type == NavigationTypeOther;
+    CefRefPtr<CefRequestHandler> handler = Handler(&CefClient::GetRequestHandler);
+    if (pagesOwn && handler) {
+        const bool redirect = type == NavigationTypeRedirect;
+        // The engine names no gesture here: a navigation the page starts within moments of
+        // the user's click or key in this browser counts as the user's.
+        const bool gesture = !redirect && m_browser->view() && m_browser->view()->HasUserActivation();
+        CefRefPtr<CefFrame> frame =
+            isMainFrame ? m_browser->GetMainFrame() : CefRefPtr<CefFrame>(new SubFrame(url));
+        if (handler->OnBeforeBrowse(m_browser, frame, ToU16String(url.toString()), gesture,
+                                    redirect))
+            return false;
+    }
+    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }
 
 void Page::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
@@ -184,6 +233,7 @@ void Page::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
         // True: the client does not want the window; the page gets none.
         if (handler->OnBeforePopup(m_browser, m_browser->GetMainFrame(),
                                    ToU16String(request.requestedUrl().toString()), CefString(),
+                                   DispositionOf(request.destination()), request.isUserInitiated(),
                                    features, windowInfo, popupClient, popupSettings,
                                    &noJavascriptAccess))
             return;

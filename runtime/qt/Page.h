@@ -32,6 +32,8 @@ public:
     bool isFullScreen() const { return m_fullScreen; }
 
 protected:
+    // The client may keep a navigation of the page from happening (OnBeforeBrowse).
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Console messages stay in the page: they may carry addresses and what users typed.
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,

@@ -49,7 +49,28 @@ bool View::event(QEvent* event) {
     return QWebEngineView::event(event);
 }
 
+namespace {
+
+// How long a click or key lets the page act for the user, as long as the engine's own
+// user activation lasts.
+constexpr qint64 kActivationSpanMs = 5000;
+
+}  // namespace
+
+bool View::HasUserActivation() const {
+    return m_lastInput.isValid() && m_lastInput.elapsed() < kActivationSpanMs;
+}
+
 bool View::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+            m_lastInput.start();
+            break;
+        default:
+            break;
+    }
     if (m_menuOnRightClick && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         // No engine description of the target exists here: the menu is the page's.
