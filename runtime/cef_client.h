@@ -154,7 +154,7 @@ class CefRequestHandler : public virtual CefBase {
 public:
     // A frame of the browser is about to go to url: true cancels it (the frame stays on
     // its page). userGesture: the user's click or key started it (a link, a form, a
-    // script run from a click within the last moments); isRedirect: the server sent it
+    // script run at once from a click); isRedirect: the server sent it
     // on from the address asked for. Not asked for the client's own loads (LoadURL, the
     // start address), for reloads, or for going back and forward.
     virtual bool OnBeforeBrowse(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,

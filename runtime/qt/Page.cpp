@@ -144,8 +144,9 @@ bool Page::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is
     CefRefPtr<CefRequestHandler> handler = Handler(&CefClient::GetRequestHandler);
     if (pagesOwn && handler) {
         const bool redirect = type == NavigationTypeRedirect;
-        // The engine names no gesture here: a navigation the page starts within moments of
-        // the user's click or key in this browser counts as the user's.
+        // The engine names no gesture here, and gives a script's navigation the type of a
+        // link's: one the page starts right after the user's click or key in this browser
+        // counts as the user's.
         const bool gesture = !redirect && m_browser->view() && m_browser->view()->HasUserActivation();
         CefRefPtr<CefFrame> frame =
             isMainFrame ? m_browser->GetMainFrame() : CefRefPtr<CefFrame>(new SubFrame(url));

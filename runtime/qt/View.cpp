@@ -51,9 +51,10 @@ bool View::event(QEvent* event) {
 
 namespace {
 
-// How long a click or key lets the page act for the user, as long as the engine's own
-// user activation lasts.
-constexpr qint64 kActivationSpanMs = 5000;
+// How long after a click or key a navigation counts as the user's: a clicked link's
+// begins within a few milliseconds; a script's that waited for the network (a sign-in
+// passing through another site) comes later.
+constexpr qint64 kActivationSpanMs = 1000;
 
 }  // namespace
 

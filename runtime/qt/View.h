@@ -17,7 +17,7 @@ public:
     // The engine's tools page keeps right clicks to itself and never asks for a menu;
     // with this set the view opens the client's menu on a right click by itself.
     void SetMenuOnRightClick(bool on) { m_menuOnRightClick = on; }
-    // The user clicked or typed in the view within the last few seconds.
+    // The user clicked or typed in the view within the last moment (a second).
     bool HasUserActivation() const;
 
 protected:
