@@ -1,5 +1,8 @@
 #include "browser/ClientPages.h"
 
+#include <QCoreApplication>
+#include <QString>
+
 #include "browser/AddressMask.h"
 
 std::string HtmlEscape(const std::string& text) {
@@ -37,25 +40,43 @@ std::string LoadErrorPage(const std::string& failedUrl, const std::string& error
 
 namespace {
 
+// "The page stopped at URL <url>: its process ... (exit code <n>).", whole sentences for
+// the translations.
 const char* HowItEnded(TerminationStatus status) {
     switch (status) {
         case TS_PROCESS_WAS_KILLED:
-            return "its process was killed";
+            return QT_TRANSLATE_NOOP("StoppedPage",
+                                     "The page stopped at URL %1: its process was killed (exit "
+                                     "code %2).");
         case TS_PROCESS_CRASHED:
-            return "its process crashed";
+            return QT_TRANSLATE_NOOP("StoppedPage",
+                                     "The page stopped at URL %1: its process crashed (exit code "
+                                     "%2).");
         default:
-            return "its process ended";
+            return QT_TRANSLATE_NOOP("StoppedPage",
+                                     "The page stopped at URL %1: its process ended (exit code "
+                                     "%2).");
     }
+}
+
+QString Translated(const char* text) {
+    return QCoreApplication::translate("StoppedPage", text);
 }
 
 }  // namespace
 
 std::string PageStoppedPage(const std::string& url, TerminationStatus status, int exitCode,
                             bool reloadsByItself) {
-    const char* next = reloadsByItself
-                           ? "It loads again in a moment."
-                           : "Choose Refresh from the context menu or press F5 to load it again.";
-    return "<html><body bgcolor=\"white\"><h2>The page stopped at URL " +
-           HtmlEscape(MaskPassword(url)) + ": " + HowItEnded(status) + " (exit code " +
-           std::to_string(exitCode) + ").</h2><p>" + next + "</p></body></html>";
+    const char* next =
+        reloadsByItself
+            ? QT_TRANSLATE_NOOP("StoppedPage", "It loads again in a moment.")
+            : QT_TRANSLATE_NOOP("StoppedPage",
+                                "Choose Refresh from the context menu or press F5 to load it "
+                                "again.");
+    // Both filled in at once: a "%2" in the address stays as it is.
+    const QString heading = Translated(HowItEnded(status))
+                                .arg(QString::fromStdString(HtmlEscape(MaskPassword(url))),
+                                     QString::number(exitCode));
+    return "<html><body bgcolor=\"white\"><h2>" + heading.toStdString() + "</h2><p>" +
+           Translated(next).toStdString() + "</p></body></html>";
 }

@@ -28,9 +28,7 @@ const char kMenuShowDevTools[] = "&Show DevTools";
 
 }  // namespace
 
-SimpleHandler::SimpleHandler()
-    : m_pageKeeper(new PageKeeper),
-      m_openInDesktop([](const std::string& url) { ShellOpenUrl(url); }) {}
+SimpleHandler::SimpleHandler() : m_pageKeeper(new PageKeeper) {}
 
 SimpleHandler::~SimpleHandler() = default;
 

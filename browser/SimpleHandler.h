@@ -13,6 +13,7 @@
 #include "browser/BrowserCommands.h"
 #include "browser/PageKeeper.h"
 #include "browser/SiteNavigation.h"
+#include "platform/Shell.h"
 #include "runtime/cef_client.h"
 
 // Command ids of the client's context menu.
@@ -163,7 +164,9 @@ private:
     std::string m_portalOrigin;
     std::string m_trustedOrigins;
     ClientOrigins m_clientOrigins;
-    std::function<void(const std::string& url)> m_openInDesktop;
+    std::function<void(const std::string& url)> m_openInDesktop = [](const std::string& url) {
+        ShellOpenUrl(url);
+    };
     CefRefPtr<PageKeeper> m_pageKeeper;
     double m_mainBrowserZoom = 1.0;
     BrowserCommands m_commands;

@@ -22,9 +22,10 @@ std::string SchemeOf(const std::string& origin) {
 
 ClientOrigins::ClientOrigins(const std::string& portalOrigin, const std::string& trusted) {
     const std::string portal = UrlOrigin(portalOrigin);
-    if (!portal.empty())
-        m_origins.push_back(portal);
-    const std::string portalScheme = portal.empty() ? "https" : SchemeOf(portal);
+    if (portal.empty())
+        return;  // the trusted ones are the portal's company
+    m_origins.push_back(portal);
+    const std::string portalScheme = SchemeOf(portal);
     size_t start = 0;
     while (start <= trusted.size()) {
         size_t comma = trusted.find(',', start);
@@ -49,7 +50,7 @@ bool ClientOrigins::Contains(const std::string& url) const {
 }
 
 NavigationPlace PlaceForNavigation(const PageNavigation& navigation, const ClientOrigins& origins) {
-    if (navigation.frame == NavigationFrame::Sub)
+    if (navigation.frame == NavigationFrame::Sub || origins.Empty())
         return NavigationPlace::Client;
     if (!navigation.userGesture || navigation.isRedirect)
         return NavigationPlace::Client;

@@ -28,6 +28,8 @@ public:
     ClientOrigins(const std::string& portalOrigin, const std::string& trusted);
     // url's origin is one of them.
     bool Contains(const std::string& url) const;
+    // No portal is known: no site is another's, and every page stays in the client.
+    bool Empty() const { return m_origins.empty(); }
 
 private:
     std::vector<std::string> m_origins;

@@ -20,10 +20,6 @@ namespace {
 constexpr int kNameWidth = 320;  // longer names are elided in the middle
 constexpr int kProgressWidth = 160;
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("DownloadBar", text);
-}
-
 }  // namespace
 
 // Rows -----------------------------------------------------------------------------------
@@ -36,8 +32,8 @@ DownloadRow::DownloadRow(QWebEngineDownloadRequest* request, const QString& show
       m_name(new QLabel),
       m_progress(new QProgressBar),
       m_status(new QLabel),
-      m_cancel(new QPushButton(Tr("&Cancel"))),
-      m_showInFolder(new QPushButton(Tr("Show in &folder"))),
+      m_cancel(new QPushButton(QCoreApplication::translate("DownloadBar", "&Cancel"))),
+      m_showInFolder(new QPushButton(QCoreApplication::translate("DownloadBar", "Show in &folder"))),
       m_dismiss(new QToolButton) {
     setObjectName(QLatin1String(kDownloadRowName));
     auto* layout = new QHBoxLayout(this);
@@ -50,9 +46,9 @@ DownloadRow::DownloadRow(QWebEngineDownloadRequest* request, const QString& show
     m_name->setProperty("fullName", shownName);
     m_progress->setFixedWidth(kProgressWidth);
     m_progress->setTextVisible(false);
-    m_progress->setAccessibleName(Tr("Download progress"));
+    m_progress->setAccessibleName(QCoreApplication::translate("DownloadBar", "Download progress"));
     m_dismiss->setText(QStringLiteral("\u2715"));
-    m_dismiss->setAccessibleName(Tr("Remove from the bar"));
+    m_dismiss->setAccessibleName(QCoreApplication::translate("DownloadBar", "Remove from the bar"));
     m_dismiss->setAutoRaise(true);
     m_showInFolder->hide();
     m_dismiss->hide();
@@ -109,7 +105,7 @@ void DownloadRow::Update() {
                 const int percent = static_cast<int>(std::min<qint64>(received * 100 / total, 100));
                 m_progress->setRange(0, 100);
                 m_progress->setValue(percent);
-                m_status->setText(Tr("%1 %").arg(percent));
+                m_status->setText(QCoreApplication::translate("DownloadBar", "%1 %").arg(percent));
             } else {
                 m_progress->setRange(0, 0);  // size unknown: busy
                 m_status->setText(QLocale().formattedDataSize(received));
@@ -117,12 +113,12 @@ void DownloadRow::Update() {
             break;
         }
         case QWebEngineDownloadRequest::DownloadCompleted:
-            m_status->setText(Tr("Done"));
+            m_status->setText(QCoreApplication::translate("DownloadBar", "Done"));
             m_showInFolder->show();
             Finish();
             break;
         case QWebEngineDownloadRequest::DownloadInterrupted:
-            m_status->setText(Tr("Failed: %1").arg(m_request->interruptReasonString()));
+            m_status->setText(QCoreApplication::translate("DownloadBar", "Failed: %1").arg(m_request->interruptReasonString()));
             Finish();
             break;
         case QWebEngineDownloadRequest::DownloadCancelled:
@@ -144,7 +140,7 @@ void DownloadRow::Finish() {
 
 DownloadBar::DownloadBar(QWidget* host) : QFrame(host) {
     setObjectName(QLatin1String(kDownloadBarName));
-    setAccessibleName(Tr("Downloads"));
+    setAccessibleName(QCoreApplication::translate("DownloadBar", "Downloads"));
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);

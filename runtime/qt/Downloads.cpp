@@ -129,10 +129,6 @@ CefRefPtr<CefDownloadHandler> HandlerOf(BrowserImpl* browser) {
     return browser->client()->GetDownloadHandler();
 }
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("Downloads", text);
-}
-
 // The downloads of the profile: each goes to the client of the browser it came from, is
 // shown in that browser's window, and has its partial file recorded while it runs.
 class DownloadManager : public QObject {
@@ -268,16 +264,16 @@ private:
             return true;
         QMessageBox box(
             QMessageBox::Warning,
-            running.size() == 1 ? Tr("Download in progress") : Tr("Downloads in progress"),
+            running.size() == 1 ? QCoreApplication::translate("Downloads", "Download in progress") : QCoreApplication::translate("Downloads", "Downloads in progress"),
             running.size() == 1
-                ? Tr("\"%1\" is still downloading.").arg(running[0]->downloadFileName())
-                : Tr("%1 downloads are still running.").arg(running.size()),
+                ? QCoreApplication::translate("Downloads", "\"%1\" is still downloading.").arg(running[0]->downloadFileName())
+                : QCoreApplication::translate("Downloads", "%1 downloads are still running.").arg(running.size()),
             QMessageBox::NoButton, window);
         box.setObjectName(QLatin1String(kQuitQuestionName));
         box.setTextFormat(Qt::PlainText);
-        box.setInformativeText(Tr("Quitting now cancels what has not arrived yet."));
-        QPushButton* quit = box.addButton(Tr("&Quit anyway"), QMessageBox::DestructiveRole);
-        QPushButton* keep = box.addButton(Tr("&Keep downloading"), QMessageBox::RejectRole);
+        box.setInformativeText(QCoreApplication::translate("Downloads", "Quitting now cancels what has not arrived yet."));
+        QPushButton* quit = box.addButton(QCoreApplication::translate("Downloads", "&Quit anyway"), QMessageBox::DestructiveRole);
+        QPushButton* keep = box.addButton(QCoreApplication::translate("Downloads", "&Keep downloading"), QMessageBox::RejectRole);
         box.setDefaultButton(keep);
         box.setEscapeButton(keep);
         AfxExecModal(box);

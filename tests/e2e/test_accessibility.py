@@ -37,7 +37,9 @@ def find(node, role, name=None):
     return None
 
 
-class AccessibilityTest(DisplayTestCase):
+class AtspiTestCase(DisplayTestCase):
+    """A display and a session bus of the class's own with the accessibility bus on it."""
+
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
@@ -64,6 +66,8 @@ class AccessibilityTest(DisplayTestCase):
             proc.wait(5)
         super().tearDownClass()
 
+
+class AccessibilityTest(AtspiTestCase):
     def setUp(self):
         self.server = Server()
         self.server.route("/probe", "ok", content_type="text/plain")

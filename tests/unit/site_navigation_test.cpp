@@ -63,6 +63,18 @@ TEST(SiteNavigation, AddressesOfOtherKindsAreNotSentAnywhere) {
     }
 }
 
+TEST(SiteNavigation, WithoutAPortalEveryPageStays) {
+    for (const char* portal : {"", "not an origin", "mailto:x@example.com"}) {
+        SCOPED_TRACE(portal);
+        const ClientOrigins origins(portal, "login.example");
+        EXPECT_TRUE(origins.Empty());
+        EXPECT_EQ(PlaceForNavigation({"https://vendor.example/", Frame::Main, true, false}, origins),
+                  Place::Client);
+        EXPECT_EQ(PlaceForNavigation({"https://vendor.example/", Frame::Popup, true, false}, origins),
+                  Place::Client);
+    }
+}
+
 TEST(SiteNavigation, TrustedOriginsAreReadAsOrigins) {
     const struct Case {
         const char* portal;
@@ -85,6 +97,7 @@ TEST(SiteNavigation, TrustedOriginsAreReadAsOrigins) {
         {"https://portal.example", "[::1]:9000", "https://[::1]:9000/", true},
         {"https://bücher.example", "", "https://xn--bcher-kva.example/", true},
         {"", "", "https://portal.example/", false},
+        {"", "login.example", "https://login.example/", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.portal) + " | " + c.trusted + " | " + c.url);
