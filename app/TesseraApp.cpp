@@ -23,7 +23,8 @@ BOOL CTesseraApp::InitApplication() {
 
 BOOL CTesseraApp::InitInstance() {
     // Every text of the client's own, and the toolkit's, in the desktop's language.
-    AfxLoadTranslations(u"tessera", ShippedFolderCandidates(GetModuleDirectory(), u"translations/"));
+    AfxLoadTranslations(u"tessera",
+                        ShippedFolderCandidates(GetModuleDirectory(), u"translations/"));
     RegisterResources();
 
     INITCOMMONCONTROLSEX controls;

@@ -74,9 +74,9 @@ std::string PageStoppedPage(const std::string& url, TerminationStatus status, in
                                 "Choose Refresh from the context menu or press F5 to load it "
                                 "again.");
     // Both filled in at once: a "%2" in the address stays as it is.
-    const QString heading = Translated(HowItEnded(status))
-                                .arg(QString::fromStdString(HtmlEscape(MaskPassword(url))),
-                                     QString::number(exitCode));
+    const QString heading =
+        Translated(HowItEnded(status))
+            .arg(QString::fromStdString(HtmlEscape(MaskPassword(url))), QString::number(exitCode));
     return "<html><body bgcolor=\"white\"><h2>" + heading.toStdString() + "</h2><p>" +
            Translated(next).toStdString() + "</p></body></html>";
 }

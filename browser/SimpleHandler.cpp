@@ -69,7 +69,8 @@ bool SimpleHandler::OnBeforePopup(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<C
                                   bool userGesture, const CefPopupFeatures& /*popupFeatures*/,
                                   CefWindowInfo& /*windowInfo*/, CefRefPtr<CefClient>& /*client*/,
                                   CefBrowserSettings& /*settings*/, bool* /*noJavascriptAccess*/) {
-    const PageNavigation navigation{targetUrl.ToString(), NavigationFrame::Popup, userGesture, false};
+    const PageNavigation navigation{targetUrl.ToString(), NavigationFrame::Popup, userGesture,
+                                    false};
     if (PlaceForNavigation(navigation, m_clientOrigins) != NavigationPlace::DesktopBrowser)
         return false;
     m_openInDesktop(navigation.url);

@@ -46,7 +46,8 @@ ClientOrigins::ClientOrigins(const std::string& portalOrigin, const std::string&
 
 bool ClientOrigins::Contains(const std::string& url) const {
     const std::string origin = UrlOrigin(url);
-    return !origin.empty() && std::find(m_origins.begin(), m_origins.end(), origin) != m_origins.end();
+    return !origin.empty() &&
+           std::find(m_origins.begin(), m_origins.end(), origin) != m_origins.end();
 }
 
 NavigationPlace PlaceForNavigation(const PageNavigation& navigation, const ClientOrigins& origins) {

@@ -12,11 +12,13 @@
 namespace {
 
 bool IsTrue(const QString& value) {
-    return value == QLatin1String("1") || value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+    return value == QLatin1String("1") ||
+           value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
 bool IsFalse(const QString& value) {
-    return value == QLatin1String("0") || value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
+    return value == QLatin1String("0") ||
+           value.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -38,7 +40,8 @@ DesktopColorScheme ColorSchemeFromGtkSettings(const std::string& text) {
     DesktopColorScheme theme = DesktopColorScheme::NoPreference;
     for (const QString& raw : QString::fromStdString(text).split(QLatin1Char('\n'))) {
         const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char(';')))
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')) ||
+            line.startsWith(QLatin1Char(';')))
             continue;
         if (line.startsWith(QLatin1Char('['))) {
             inSettings = line == QLatin1String("[Settings]");
@@ -71,7 +74,8 @@ std::optional<unsigned> ReadPortalColorScheme() {
     if (!bus.isConnected())
         return std::nullopt;
     QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("org.freedesktop.portal.Desktop"),
+        QStringLiteral("/org/freedesktop/portal/desktop"),
         QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
     call << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
     const QDBusMessage reply = bus.call(call, QDBus::Block, 1000);
@@ -98,7 +102,8 @@ DesktopColorScheme ReadGtkColorScheme() {
         if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
             continue;
         // A settings file is small; anything beyond is no settings file.
-        const DesktopColorScheme scheme = ColorSchemeFromGtkSettings(file.read(1 << 16).toStdString());
+        const DesktopColorScheme scheme =
+            ColorSchemeFromGtkSettings(file.read(1 << 16).toStdString());
         if (scheme != DesktopColorScheme::NoPreference)
             return scheme;
     }

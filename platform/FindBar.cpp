@@ -1,7 +1,7 @@
 #include "platform/FindBar.h"
 
-#include <QCoreApplication>
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -112,12 +112,14 @@ public:
             m_count->fontMetrics().horizontalAdvance(QStringLiteral("000/000")));
         m_count->setStyleSheet(QStringLiteral("color: #aeb4bd;"));
 
-        auto* previous = new GlyphButton(Glyph::Up, CFindBar::kPreviousName,
-                                         QCoreApplication::translate("FindBar", "Previous match"), this);
-        auto* next =
-            new GlyphButton(Glyph::Down, CFindBar::kNextName, QCoreApplication::translate("FindBar", "Next match"), this);
-        auto* close = new GlyphButton(Glyph::Close, CFindBar::kCloseName,
-                                      QCoreApplication::translate("FindBar", "Close find bar"), this);
+        auto* previous =
+            new GlyphButton(Glyph::Up, CFindBar::kPreviousName,
+                            QCoreApplication::translate("FindBar", "Previous match"), this);
+        auto* next = new GlyphButton(Glyph::Down, CFindBar::kNextName,
+                                     QCoreApplication::translate("FindBar", "Next match"), this);
+        auto* close =
+            new GlyphButton(Glyph::Close, CFindBar::kCloseName,
+                            QCoreApplication::translate("FindBar", "Close find bar"), this);
 
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(10, 6, 6, 6);

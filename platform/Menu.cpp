@@ -100,13 +100,19 @@ CString SystemMenuText(const char* text) {
 void AfxFillSystemMenu(CMenu& menu) {
     menu.RemoveAll();
     menu.m_bSystemMenu = TRUE;
-    menu.AppendMenu(MF_STRING, SC_RESTORE, SystemMenuText(QT_TRANSLATE_NOOP("SystemMenu", "&Restore")).c_str());
-    menu.AppendMenu(MF_STRING, SC_MOVE, SystemMenuText(QT_TRANSLATE_NOOP("SystemMenu", "&Move")).c_str());
-    menu.AppendMenu(MF_STRING, SC_SIZE, SystemMenuText(QT_TRANSLATE_NOOP("SystemMenu", "&Size")).c_str());
-    menu.AppendMenu(MF_STRING, SC_MINIMIZE, SystemMenuText(QT_TRANSLATE_NOOP("SystemMenu", "Mi&nimize")).c_str());
-    menu.AppendMenu(MF_STRING, SC_MAXIMIZE, SystemMenuText(QT_TRANSLATE_NOOP("SystemMenu", "Ma&ximize")).c_str());
+    menu.AppendMenu(MF_STRING, SC_RESTORE,
+                    SystemMenuText(QT_TRANSLATE_NOOP("SystemMenu", "&Restore")).c_str());
+    menu.AppendMenu(MF_STRING, SC_MOVE,
+                    SystemMenuText(QT_TRANSLATE_NOOP("SystemMenu", "&Move")).c_str());
+    menu.AppendMenu(MF_STRING, SC_SIZE,
+                    SystemMenuText(QT_TRANSLATE_NOOP("SystemMenu", "&Size")).c_str());
+    menu.AppendMenu(MF_STRING, SC_MINIMIZE,
+                    SystemMenuText(QT_TRANSLATE_NOOP("SystemMenu", "Mi&nimize")).c_str());
+    menu.AppendMenu(MF_STRING, SC_MAXIMIZE,
+                    SystemMenuText(QT_TRANSLATE_NOOP("SystemMenu", "Ma&ximize")).c_str());
     menu.AppendMenu(MF_SEPARATOR);
-    menu.AppendMenu(MF_STRING, SC_CLOSE, SystemMenuText(QT_TRANSLATE_NOOP("SystemMenu", "&Close\tAlt+F4")).c_str());
+    menu.AppendMenu(MF_STRING, SC_CLOSE,
+                    SystemMenuText(QT_TRANSLATE_NOOP("SystemMenu", "&Close\tAlt+F4")).c_str());
 }
 
 void AfxUpdateSystemMenu(CMenu& menu, BOOL bZoomed, BOOL bIconic) {

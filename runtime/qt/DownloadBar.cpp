@@ -33,7 +33,8 @@ DownloadRow::DownloadRow(QWebEngineDownloadRequest* request, const QString& show
       m_progress(new QProgressBar),
       m_status(new QLabel),
       m_cancel(new QPushButton(QCoreApplication::translate("DownloadBar", "&Cancel"))),
-      m_showInFolder(new QPushButton(QCoreApplication::translate("DownloadBar", "Show in &folder"))),
+      m_showInFolder(
+          new QPushButton(QCoreApplication::translate("DownloadBar", "Show in &folder"))),
       m_dismiss(new QToolButton) {
     setObjectName(QLatin1String(kDownloadRowName));
     auto* layout = new QHBoxLayout(this);
@@ -118,7 +119,8 @@ void DownloadRow::Update() {
             Finish();
             break;
         case QWebEngineDownloadRequest::DownloadInterrupted:
-            m_status->setText(QCoreApplication::translate("DownloadBar", "Failed: %1").arg(m_request->interruptReasonString()));
+            m_status->setText(QCoreApplication::translate("DownloadBar", "Failed: %1")
+                                  .arg(m_request->interruptReasonString()));
             Finish();
             break;
         case QWebEngineDownloadRequest::DownloadCancelled:

@@ -264,16 +264,22 @@ private:
             return true;
         QMessageBox box(
             QMessageBox::Warning,
-            running.size() == 1 ? QCoreApplication::translate("Downloads", "Download in progress") : QCoreApplication::translate("Downloads", "Downloads in progress"),
+            running.size() == 1 ? QCoreApplication::translate("Downloads", "Download in progress")
+                                : QCoreApplication::translate("Downloads", "Downloads in progress"),
             running.size() == 1
-                ? QCoreApplication::translate("Downloads", "\"%1\" is still downloading.").arg(running[0]->downloadFileName())
-                : QCoreApplication::translate("Downloads", "%1 downloads are still running.").arg(running.size()),
+                ? QCoreApplication::translate("Downloads", "\"%1\" is still downloading.")
+                      .arg(running[0]->downloadFileName())
+                : QCoreApplication::translate("Downloads", "%1 downloads are still running.")
+                      .arg(running.size()),
             QMessageBox::NoButton, window);
         box.setObjectName(QLatin1String(kQuitQuestionName));
         box.setTextFormat(Qt::PlainText);
-        box.setInformativeText(QCoreApplication::translate("Downloads", "Quitting now cancels what has not arrived yet."));
-        QPushButton* quit = box.addButton(QCoreApplication::translate("Downloads", "&Quit anyway"), QMessageBox::DestructiveRole);
-        QPushButton* keep = box.addButton(QCoreApplication::translate("Downloads", "&Keep downloading"), QMessageBox::RejectRole);
+        box.setInformativeText(QCoreApplication::translate(
+            "Downloads", "Quitting now cancels what has not arrived yet."));
+        QPushButton* quit = box.addButton(QCoreApplication::translate("Downloads", "&Quit anyway"),
+                                          QMessageBox::DestructiveRole);
+        QPushButton* keep = box.addButton(
+            QCoreApplication::translate("Downloads", "&Keep downloading"), QMessageBox::RejectRole);
         box.setDefaultButton(keep);
         box.setEscapeButton(keep);
         AfxExecModal(box);

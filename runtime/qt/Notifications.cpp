@@ -1,11 +1,11 @@
 #include "runtime/qt/Notifications.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -202,8 +202,8 @@ private:
         const std::string origin = notification->origin().toString().toStdString();
         const std::string tag = notification->tag().toStdString();
         const uint replaces = m_slots.Replaces(origin, tag);
-        const QString body = QString::fromStdString(
-            NotificationBody(origin, notification->message().toStdString()));
+        const QString body =
+            QString::fromStdString(NotificationBody(origin, notification->message().toStdString()));
         const QImage icon =
             notification->icon().isNull() ? ApplicationIcon() : notification->icon();
         QDBusMessage call =

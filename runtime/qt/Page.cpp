@@ -139,15 +139,17 @@ int Page::NetErrorCode(const QWebEngineLoadingInfo& info) {
 
 bool Page::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
     // The client's own loads, reloads and history steps are not the page's to decide.
-    const bool pagesOwn = type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted ||
-                          type == NavigationTypeRedirect || type == NavigationTypeOther;
+    const bool pagesOwn = type == NavigationTypeLinkClicked ||
+                          type == NavigationTypeFormSubmitted || type == NavigationTypeRedirect ||
+                          type == NavigationTypeOther;
     CefRefPtr<CefRequestHandler> handler = Handler(&CefClient::GetRequestHandler);
     if (pagesOwn && handler) {
         const bool redirect = type == NavigationTypeRedirect;
         // The engine names no gesture here, and gives a script's navigation the type of a
         // link's: one the page starts right after the user's click or key in this browser
         // counts as the user's.
-        const bool gesture = !redirect && m_browser->view() && m_browser->view()->HasUserActivation();
+        const bool gesture =
+            !redirect && m_browser->view() && m_browser->view()->HasUserActivation();
         CefRefPtr<CefFrame> frame =
             isMainFrame ? m_browser->GetMainFrame() : CefRefPtr<CefFrame>(new SubFrame(url));
         if (handler->OnBeforeBrowse(m_browser, frame, ToU16String(url.toString()), gesture,

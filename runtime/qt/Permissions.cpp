@@ -68,17 +68,18 @@ QString Question(const QString& origin, const Request& request) {
         bool audio = request.mask & CEF_MEDIA_PERMISSION_DEVICE_AUDIO_CAPTURE;
         bool video = request.mask & CEF_MEDIA_PERMISSION_DEVICE_VIDEO_CAPTURE;
         if (request.mask & CEF_MEDIA_PERMISSION_DESKTOP_VIDEO_CAPTURE)
-            sentence = request.mask & CEF_MEDIA_PERMISSION_DESKTOP_AUDIO_CAPTURE
-                           ? QT_TRANSLATE_NOOP("PermissionDialog",
-                                               "%1 wants to share your screen and its sound.")
-                           : QT_TRANSLATE_NOOP("PermissionDialog", "%1 wants to share your screen.");
-        else if (audio && video)
             sentence =
-                QT_TRANSLATE_NOOP("PermissionDialog", "%1 wants to use your microphone and camera.");
+                request.mask & CEF_MEDIA_PERMISSION_DESKTOP_AUDIO_CAPTURE
+                    ? QT_TRANSLATE_NOOP("PermissionDialog",
+                                        "%1 wants to share your screen and its sound.")
+                    : QT_TRANSLATE_NOOP("PermissionDialog", "%1 wants to share your screen.");
+        else if (audio && video)
+            sentence = QT_TRANSLATE_NOOP("PermissionDialog",
+                                         "%1 wants to use your microphone and camera.");
         else
-            sentence = video ? QT_TRANSLATE_NOOP("PermissionDialog", "%1 wants to use your camera.")
-                             : QT_TRANSLATE_NOOP("PermissionDialog",
-                                                 "%1 wants to use your microphone.");
+            sentence =
+                video ? QT_TRANSLATE_NOOP("PermissionDialog", "%1 wants to use your camera.")
+                      : QT_TRANSLATE_NOOP("PermissionDialog", "%1 wants to use your microphone.");
     } else if (request.mask & CEF_PERMISSION_TYPE_NOTIFICATIONS) {
         sentence = QT_TRANSLATE_NOOP("PermissionDialog", "%1 wants to show notifications.");
     } else if (request.mask & CEF_PERMISSION_TYPE_GEOLOCATION) {

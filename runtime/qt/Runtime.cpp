@@ -2,18 +2,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <vector>
 #include <chrono>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QStyleHints>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QMetaObject>
+#include <QStyleHints>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -66,7 +66,9 @@ public:
                    return s.first == name.ToString();
                }) != m_switches.end();
     }
-    void AppendSwitch(const CefString& name) override { m_switches.push_back({name.ToString(), {}}); }
+    void AppendSwitch(const CefString& name) override {
+        m_switches.push_back({name.ToString(), {}});
+    }
     void AppendSwitchWithValue(const CefString& name, const CefString& value) override {
         m_switches.push_back({name.ToString(), value.ToString()});
     }
@@ -99,8 +101,8 @@ void ApplyCommandLine(CefRefPtr<CefApp> application) {
             continue;
         }
         // A switch is one word of the engine's flags: nothing of it may start another.
-        const QByteArray flag = QByteArray::fromStdString(
-            "--" + name + (value.empty() ? std::string() : "=" + value));
+        const QByteArray flag =
+            QByteArray::fromStdString("--" + name + (value.empty() ? std::string() : "=" + value));
         if (!flag.contains(' ') && !flag.contains('\t') && !flag.contains('\n'))
             AppendChromiumFlag(flag);
     }

@@ -160,6 +160,7 @@ class NotificationTest(DisplayTestCase):
         # The origin first, then the page's text, which arrives as text where the service
         # shows markup.
         self.assertEqual(motion["body"], "127.0.0.1:%d\nFront door &amp; &lt;gate&gt;" % self.server.port)
+        self.assertNotIn("secret", json.dumps(service.records))  # the origin, never the login
         self.assertIn("default", motion["actions"])
         self.assertEqual(motion["image"], [16, 16, 16 * 16 * 4])
         self.assertEqual(motion["desktop-entry"], "example.orvane.Tessera")

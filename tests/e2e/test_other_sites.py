@@ -62,7 +62,7 @@ class OtherSitesTest(DisplayTestCase):
                "QTWEBENGINE_REMOTE_DEBUGGING": "127.0.0.1:%d" % self.debug_port,
                "PATH": self.stub_dir + os.pathsep + os.environ.get("PATH", ""),
                "BROWSER": "", **own_folders(self.cwd)}
-        self.client = Client(self.display, self.cwd, ("alice&pw",), env)
+        self.client = Client(self.display, self.cwd, ("alice&s3cr3t-Pass",), env)
         self.addCleanup(self.client.close)
         self.main = self.client.main_window()
         self.assertTrue(self.main, self.client.log())
@@ -104,6 +104,10 @@ class OtherSitesTest(DisplayTestCase):
         self.assertEqual(self.client.window_ids(), [self.main])
         self.assertEqual(self.href(), portal)
         self.assertEqual(self.other.seen("/blank"), [])
+        # The login stays in the window: neither the opener's arguments nor the log name it.
+        with open(self.opened_log) as f:
+            self.assertNotIn("s3cr3t-Pass", f.read())
+        self.assertNotIn("s3cr3t-Pass", self.client.log())
 
     def test_trusted_sites_redirects_and_scripts_stay_in_the_client(self):
         # A script's own navigation to another site, with no click or key before it.

@@ -4,9 +4,9 @@
 
 #include <QBuffer>
 #include <QClipboard>
-#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 
 #include "tests/integration/ClientHarness.h"
@@ -167,11 +167,13 @@ TEST_F(ContextMenu, CopyAndPasteThroughTheMenuInATextField) {
     ASSERT_TRUE(enginetest::WaitFor([&] { return !h.view()->findChild<QMenu*>(); }, 5000));
 
     // Text selected in the field: Copy puts it on the clipboard.
-    Text(h.page(), QStringLiteral("var e = document.getElementById('e'); e.value = 'kamera 7 – Tür';"
-                                  "e.focus(); e.select(); e.value"));
+    Text(h.page(),
+         QStringLiteral("var e = document.getElementById('e'); e.value = 'kamera 7 – Tür';"
+                        "e.focus(); e.select(); e.value"));
     menu = OpenContextMenu(h.view(), field);
     ASSERT_TRUE(menu);
-    EXPECT_TRUE(enabled(menu).contains(QStringLiteral("&Copy"))) << enabled(menu).join('|').toStdString();
+    EXPECT_TRUE(enabled(menu).contains(QStringLiteral("&Copy")))
+        << enabled(menu).join('|').toStdString();
     ASSERT_TRUE(Choose(menu, QStringLiteral("&Copy")));
     ASSERT_TRUE(enginetest::WaitFor(
         [&] { return clipboard->text() == QStringLiteral("kamera 7 – Tür"); }, 5000))
@@ -185,7 +187,9 @@ TEST_F(ContextMenu, CopyAndPasteThroughTheMenuInATextField) {
     ASSERT_TRUE(menu);
     ASSERT_TRUE(Choose(menu, QStringLiteral("Cu&t")));
     ASSERT_TRUE(enginetest::WaitFor(
-        [&] { return Text(h.page(), QStringLiteral("document.getElementById('e').value")).isEmpty(); },
+        [&] {
+            return Text(h.page(), QStringLiteral("document.getElementById('e').value")).isEmpty();
+        },
         5000));
     menu = OpenContextMenu(h.view(), field);
     ASSERT_TRUE(menu);

@@ -149,8 +149,8 @@ class RefusingClient : public SimpleHandler {
 public:
     bool OnBeforePopup(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString& targetUrl,
                        const CefString&, cef_window_open_disposition_t, bool,
-                       const CefPopupFeatures& features, CefWindowInfo&,
-                       CefRefPtr<CefClient>&, CefBrowserSettings&, bool*) override {
+                       const CefPopupFeatures& features, CefWindowInfo&, CefRefPtr<CefClient>&,
+                       CefBrowserSettings&, bool*) override {
         urls << QString::fromStdU16String(targetUrl.ToString16());
         width = features.widthSet ? features.width : -1;
         return true;

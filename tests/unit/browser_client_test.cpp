@@ -2,9 +2,9 @@
 // page, the context menu, downloads and the keys of windows of their own.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <set>
 
 #include <QApplication>
 #include <QDir>
@@ -370,10 +370,10 @@ TEST_F(ContextMenuTest, PageOrFrameFlagReplacesTheRuntimeMenuWhateverElseTheTarg
 }
 
 TEST_F(ContextMenuTest, EditableFieldsAndSelectionsGetTheEditCommandsTheEngineAllows) {
-    const Items field = {{0, "Refresh"},  {-1, ""},         {112, "Cu&t"},
+    const Items field = {{0, "Refresh"}, {-1, ""},        {112, "Cu&t"},
                          {113, "&Copy"}, {114, "&Paste"}, {116, "Select &All"}};
-    const Items fieldWithTools = {{0, "Refresh"}, {1, "&Show DevTools"}, {-1, ""},
-                                  {112, "Cu&t"},  {113, "&Copy"},        {114, "&Paste"},
+    const Items fieldWithTools = {{0, "Refresh"},      {1, "&Show DevTools"}, {-1, ""},
+                                  {112, "Cu&t"},       {113, "&Copy"},        {114, "&Paste"},
                                   {116, "Select &All"}};
     const Items selection = {{0, "Refresh"}, {-1, ""}, {113, "&Copy"}};
     const int all = CM_EDITFLAG_CAN_CUT | CM_EDITFLAG_CAN_COPY | CM_EDITFLAG_CAN_PASTE |
@@ -387,26 +387,66 @@ TEST_F(ContextMenuTest, EditableFieldsAndSelectionsGetTheEditCommandsTheEngineAl
         std::set<int> disabled;
     };
     const Case cases[] = {
-        {"empty field", CM_TYPEFLAG_PAGE | CM_TYPEFLAG_EDITABLE, CM_EDITFLAG_CAN_PASTE, false,
-         field, {112, 113, 116}},
-        {"field with text", CM_TYPEFLAG_PAGE | CM_TYPEFLAG_EDITABLE,
-         CM_EDITFLAG_CAN_PASTE | CM_EDITFLAG_CAN_SELECT_ALL, false, field, {112, 113}},
-        {"field with selected text", CM_TYPEFLAG_PAGE | CM_TYPEFLAG_EDITABLE | CM_TYPEFLAG_SELECTION,
-         all, false, field, {}},
-        {"read-only clipboard state", CM_TYPEFLAG_FRAME | CM_TYPEFLAG_EDITABLE, CM_EDITFLAG_NONE,
-         false, field, {112, 113, 114, 116}},
-        {"field with the marker", CM_TYPEFLAG_PAGE | CM_TYPEFLAG_EDITABLE, all, true,
-         fieldWithTools, {}},
-        {"selected text", CM_TYPEFLAG_PAGE | CM_TYPEFLAG_SELECTION,
-         CM_EDITFLAG_CAN_COPY | CM_EDITFLAG_CAN_SELECT_ALL, false, selection, {}},
-        {"selection the engine cannot copy", CM_TYPEFLAG_PAGE | CM_TYPEFLAG_SELECTION,
-         CM_EDITFLAG_NONE, false, selection, {113}},
-        {"selected link text", CM_TYPEFLAG_PAGE | CM_TYPEFLAG_SELECTION | CM_TYPEFLAG_LINK,
-         CM_EDITFLAG_CAN_COPY, false, selection, {}},
-        {"page the engine could edit but no field", CM_TYPEFLAG_PAGE, all, false, kOrdinaryMenu,
+        {"empty field",
+         CM_TYPEFLAG_PAGE | CM_TYPEFLAG_EDITABLE,
+         CM_EDITFLAG_CAN_PASTE,
+         false,
+         field,
+         {112, 113, 116}},
+        {"field with text",
+         CM_TYPEFLAG_PAGE | CM_TYPEFLAG_EDITABLE,
+         CM_EDITFLAG_CAN_PASTE | CM_EDITFLAG_CAN_SELECT_ALL,
+         false,
+         field,
+         {112, 113}},
+        {"field with selected text",
+         CM_TYPEFLAG_PAGE | CM_TYPEFLAG_EDITABLE | CM_TYPEFLAG_SELECTION,
+         all,
+         false,
+         field,
          {}},
-        {"runtime's menu, no page", CM_TYPEFLAG_EDITABLE, all, false,
-         Items{{100, "&Back"}, {-1, ""}, {113, "Copy link address"}}, {}},
+        {"read-only clipboard state",
+         CM_TYPEFLAG_FRAME | CM_TYPEFLAG_EDITABLE,
+         CM_EDITFLAG_NONE,
+         false,
+         field,
+         {112, 113, 114, 116}},
+        {"field with the marker",
+         CM_TYPEFLAG_PAGE | CM_TYPEFLAG_EDITABLE,
+         all,
+         true,
+         fieldWithTools,
+         {}},
+        {"selected text",
+         CM_TYPEFLAG_PAGE | CM_TYPEFLAG_SELECTION,
+         CM_EDITFLAG_CAN_COPY | CM_EDITFLAG_CAN_SELECT_ALL,
+         false,
+         selection,
+         {}},
+        {"selection the engine cannot copy",
+         CM_TYPEFLAG_PAGE | CM_TYPEFLAG_SELECTION,
+         CM_EDITFLAG_NONE,
+         false,
+         selection,
+         {113}},
+        {"selected link text",
+         CM_TYPEFLAG_PAGE | CM_TYPEFLAG_SELECTION | CM_TYPEFLAG_LINK,
+         CM_EDITFLAG_CAN_COPY,
+         false,
+         selection,
+         {}},
+        {"page the engine could edit but no field",
+         CM_TYPEFLAG_PAGE,
+         all,
+         false,
+         kOrdinaryMenu,
+         {}},
+        {"runtime's menu, no page",
+         CM_TYPEFLAG_EDITABLE,
+         all,
+         false,
+         Items{{100, "&Back"}, {-1, ""}, {113, "Copy link address"}},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,11 +2,11 @@
 // and the engine's switch it leads to.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "browser/SimpleApp.h"
@@ -18,7 +18,10 @@ using Scheme = DesktopColorScheme;
 
 TEST(ColorScheme, ThePortalsValue) {
     const std::pair<unsigned, Scheme> cases[] = {
-        {0, Scheme::NoPreference}, {1, Scheme::Dark}, {2, Scheme::Light}, {3, Scheme::NoPreference},
+        {0, Scheme::NoPreference},
+        {1, Scheme::Dark},
+        {2, Scheme::Light},
+        {3, Scheme::NoPreference},
         {0xFFFFFFFFu, Scheme::NoPreference},
     };
     for (const auto& [value, scheme] : cases) {
@@ -34,19 +37,23 @@ TEST(ColorScheme, TheGtkSettings) {
         Scheme scheme;
     } cases[] = {
         {"prefer dark", "[Settings]\ngtk-application-prefer-dark-theme=1\n", Scheme::Dark},
-        {"prefer dark, spaced and true", "[Settings]\n  gtk-application-prefer-dark-theme = true \n",
-         Scheme::Dark},
+        {"prefer dark, spaced and true",
+         "[Settings]\n  gtk-application-prefer-dark-theme = true \n", Scheme::Dark},
         {"prefer light over a dark theme",
-         "[Settings]\ngtk-theme-name=Adwaita-dark\ngtk-application-prefer-dark-theme=0\n", Scheme::Light},
+         "[Settings]\ngtk-theme-name=Adwaita-dark\ngtk-application-prefer-dark-theme=0\n",
+         Scheme::Light},
         {"a dark theme", "[Settings]\ngtk-theme-name=Adwaita-dark\n", Scheme::Dark},
         {"a theme's dark variant", "[Settings]\ngtk-theme-name=Breeze:dark\n", Scheme::Dark},
         {"a light theme", "[Settings]\ngtk-theme-name=Adwaita\n", Scheme::NoPreference},
-        {"a theme named like it", "[Settings]\ngtk-theme-name=Darkness-light\n", Scheme::NoPreference},
+        {"a theme named like it", "[Settings]\ngtk-theme-name=Darkness-light\n",
+         Scheme::NoPreference},
         {"another group", "[Other]\ngtk-application-prefer-dark-theme=1\n", Scheme::NoPreference},
-        {"commented out", "[Settings]\n# gtk-application-prefer-dark-theme=1\n", Scheme::NoPreference},
+        {"commented out", "[Settings]\n# gtk-application-prefer-dark-theme=1\n",
+         Scheme::NoPreference},
         {"a value it does not know", "[Settings]\ngtk-application-prefer-dark-theme=yes\n",
          Scheme::NoPreference},
-        {"Windows line ends", "[Settings]\r\ngtk-application-prefer-dark-theme=1\r\n", Scheme::Dark},
+        {"Windows line ends", "[Settings]\r\ngtk-application-prefer-dark-theme=1\r\n",
+         Scheme::Dark},
         {"empty", "", Scheme::NoPreference},
         {"no text at all", std::string("\0\xff\xfe[", 4), Scheme::NoPreference},
     };
@@ -74,7 +81,10 @@ TEST(ColorScheme, TheUsersGtkFilesGtk4First) {
     EXPECT_EQ(ReadGtkColorScheme(), Scheme::Light);
     // A FIFO in the file's place is passed over, without waiting for a writer.
     ASSERT_TRUE(QFile::remove(config.filePath(QStringLiteral("gtk-4.0/settings.ini"))));
-    ASSERT_EQ(::mkfifo(config.filePath(QStringLiteral("gtk-4.0/settings.ini")).toLocal8Bit().constData(), 0600), 0);
+    ASSERT_EQ(
+        ::mkfifo(config.filePath(QStringLiteral("gtk-4.0/settings.ini")).toLocal8Bit().constData(),
+                 0600),
+        0);
     EXPECT_EQ(ReadGtkColorScheme(), Scheme::Dark);
     qputenv("XDG_CONFIG_HOME", previous);
 }

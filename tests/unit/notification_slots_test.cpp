@@ -27,7 +27,8 @@ TEST(NotificationSlots, EachIsItsOwnUnlessTheSameOriginGaveTheSameTag) {
         {"two with the same tag", {{kPortal, "door", 0}, {kPortal, "door", 1}}},
         {"a tag, then none", {{kPortal, "door", 0}, {kPortal, "", 0}}},
         {"two tags", {{kPortal, "door", 0}, {kPortal, "gate", 0}, {kPortal, "door", 1}}},
-        {"same tag, other origin", {{kPortal, "door", 0}, {kOther, "door", 0}, {kOther, "door", 2}}},
+        {"same tag, other origin",
+         {{kPortal, "door", 0}, {kOther, "door", 0}, {kOther, "door", 2}}},
         {"a third of the tag replaces the one shown",
          {{kPortal, "door", 0}, {kPortal, "door", 1}, {kPortal, "door", 1}}},
     };

@@ -54,9 +54,9 @@ TEST(SiteNavigation, TheUsersNavigationsToOtherSitesLeaveEverythingElseStays) {
 
 TEST(SiteNavigation, AddressesOfOtherKindsAreNotSentAnywhere) {
     const ClientOrigins origins(kPortal, "");
-    for (const char* url : {"mailto:someone@example.com", "about:blank", "", "data:text/html,x",
-                            "javascript:void(0)", "blob:https://vendor.example/1",
-                            "not an address", "http://"}) {
+    for (const char* url :
+         {"mailto:someone@example.com", "about:blank", "", "data:text/html,x", "javascript:void(0)",
+          "blob:https://vendor.example/1", "not an address", "http://"}) {
         SCOPED_TRACE(url);
         EXPECT_EQ(PlaceForNavigation({url, Frame::Main, true, false}, origins), Place::Client);
         EXPECT_EQ(PlaceForNavigation({url, Frame::Popup, true, false}, origins), Place::Client);
@@ -68,10 +68,12 @@ TEST(SiteNavigation, WithoutAPortalEveryPageStays) {
         SCOPED_TRACE(portal);
         const ClientOrigins origins(portal, "login.example");
         EXPECT_TRUE(origins.Empty());
-        EXPECT_EQ(PlaceForNavigation({"https://vendor.example/", Frame::Main, true, false}, origins),
-                  Place::Client);
-        EXPECT_EQ(PlaceForNavigation({"https://vendor.example/", Frame::Popup, true, false}, origins),
-                  Place::Client);
+        EXPECT_EQ(
+            PlaceForNavigation({"https://vendor.example/", Frame::Main, true, false}, origins),
+            Place::Client);
+        EXPECT_EQ(
+            PlaceForNavigation({"https://vendor.example/", Frame::Popup, true, false}, origins),
+            Place::Client);
     }
 }
 
@@ -89,7 +91,8 @@ TEST(SiteNavigation, TrustedOriginsAreReadAsOrigins) {
         {"https://portal.example", "login.example", "https://login.example/", true},
         {"https://portal.example", "login.example", "http://login.example/", false},
         {"https://portal.example", "http://login.example", "http://login.example:80/", true},
-        {"https://portal.example", "https://login.example/some/path", "https://login.example/", true},
+        {"https://portal.example", "https://login.example/some/path", "https://login.example/",
+         true},
         {"https://portal.example", "a.example,b.example", "https://b.example/", true},
         {"https://portal.example", "a.example;b.example", "https://b.example/", false},
         {"https://portal.example", "*.example", "https://c.example/", false},
@@ -118,8 +121,8 @@ protected:
         CefBrowserSettings settings;
         bool noScript = false;
         return handler->OnBeforePopup(browser.get(), browser->frame.get(), url, "",
-                                      WOD_NEW_FOREGROUND_TAB, gesture, {}, info, client,
-                                      settings, &noScript);
+                                      WOD_NEW_FOREGROUND_TAB, gesture, {}, info, client, settings,
+                                      &noScript);
     }
 
     CefRefPtr<SimpleHandler> handler = new SimpleHandler;
@@ -137,10 +140,14 @@ TEST_F(SiteHandlerTest, AWindowForAnotherSiteOpensInTheDesktopsBrowserInstead) {
 
 TEST_F(SiteHandlerTest, ALinkToAnotherSiteLeavesTheFrameOnItsPage) {
     CefRefPtr<CefFrame> main = browser->frame.get();
-    EXPECT_TRUE(handler->OnBeforeBrowse(browser.get(), main, "https://vendor.example/", true, false));
-    EXPECT_FALSE(handler->OnBeforeBrowse(browser.get(), main, "https://vendor.example/", false, false));
-    EXPECT_FALSE(handler->OnBeforeBrowse(browser.get(), main, "https://vendor.example/", true, true));
-    EXPECT_FALSE(handler->OnBeforeBrowse(browser.get(), main, "https://sso.example:9000/", true, false));
+    EXPECT_TRUE(
+        handler->OnBeforeBrowse(browser.get(), main, "https://vendor.example/", true, false));
+    EXPECT_FALSE(
+        handler->OnBeforeBrowse(browser.get(), main, "https://vendor.example/", false, false));
+    EXPECT_FALSE(
+        handler->OnBeforeBrowse(browser.get(), main, "https://vendor.example/", true, true));
+    EXPECT_FALSE(
+        handler->OnBeforeBrowse(browser.get(), main, "https://sso.example:9000/", true, false));
     EXPECT_EQ(opened, std::vector<std::string>{"https://vendor.example/"});
 }
 
