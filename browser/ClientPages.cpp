@@ -1,7 +1,6 @@
 #include "browser/ClientPages.h"
 
 #include <QCoreApplication>
-#include <QString>
 
 #include "browser/AddressMask.h"
 
@@ -59,8 +58,23 @@ const char* HowItEnded(TerminationStatus status) {
     }
 }
 
-QString Translated(const char* text) {
-    return QCoreApplication::translate("StoppedPage", text);
+std::string Translated(const char* text) {
+    return QCoreApplication::translate("StoppedPage", text).toStdString();
+}
+
+// text with %1 and %2 replaced by first and second in one pass: what they bring (an
+// address's "%2", bytes that are not UTF-8) stays exactly as it is.
+std::string FillIn(const std::string& text, const std::string& first, const std::string& second) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
+            out += text[i + 1] == '1' ? first : second;
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -73,10 +87,8 @@ std::string PageStoppedPage(const std::string& url, TerminationStatus status, in
             : QT_TRANSLATE_NOOP("StoppedPage",
                                 "Choose Refresh from the context menu or press F5 to load it "
                                 "again.");
-    // Both filled in at once: a "%2" in the address stays as it is.
-    const QString heading =
-        Translated(HowItEnded(status))
-            .arg(QString::fromStdString(HtmlEscape(MaskPassword(url))), QString::number(exitCode));
-    return "<html><body bgcolor=\"white\"><h2>" + heading.toStdString() + "</h2><p>" +
-           Translated(next).toStdString() + "</p></body></html>";
+    const std::string heading = FillIn(Translated(HowItEnded(status)),
+                                       HtmlEscape(MaskPassword(url)), std::to_string(exitCode));
+    return "<html><body bgcolor=\"white\"><h2>" + heading + "</h2><p>" + Translated(next) +
+           "</p></body></html>";
 }

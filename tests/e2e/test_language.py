@@ -69,11 +69,18 @@ class LanguageTest(AtspiTestCase):
                              capture_output=True, text=True, timeout=60)
         return json.loads(out.stdout) if out.stdout.strip() else None
 
-    def assert_menu(self, client, expected):
-        """The popup menu the client shows holds the enabled items expected, in this order:
+    def assert_menu(self, client, click, expected):
+        """The popup menu that click opens holds the enabled items expected, in this order:
         heard as the Down key reaches each, round the menu and on, the shortcut column left
-        out (the first may pass before the listener hears)."""
-        heard = self.menu_items(client, 2 * len(expected) + 1)
+        out (the first may pass before the listener hears). A click that opened no menu (the
+        window still settling) is made again, three times at most."""
+        heard = []
+        for _ in range(3):
+            click()
+            wait_until(lambda: len(client.window_ids()) == 2, 5)
+            heard = self.menu_items(client, 2 * len(expected) + 1)
+            if heard:
+                break
         self.assertGreaterEqual(len(heard), len(expected), heard)
         runs = expected * (len(heard) // len(expected) + 2)
         self.assertTrue(any(runs[k:k + len(heard)] == heard for k in range(len(expected))),
@@ -83,19 +90,24 @@ class LanguageTest(AtspiTestCase):
         listener = subprocess.Popen([self.python, HELPER, "focus", str(client.proc.pid)], env=self.bus_env,
                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         heard = []
+        reader = None
         try:
             self.assertEqual(listener.stdout.readline().strip(), "listening")
             reader = threading.Thread(target=lambda: heard.extend(json.loads(line) for line in listener.stdout),
                                       daemon=True)
             reader.start()
-            for _ in range(count):
+            for pressed in range(count):
                 before = len(heard)
                 self.xdo("key", "Down")
                 wait_until(lambda: len(heard) > before, 5)
+                if pressed >= 1 and not heard:
+                    break  # no menu to go down in
         finally:
             listener.stdin.close()
             listener.wait(10)
-            reader.join(5)
+            if reader:
+                reader.join(5)
+            listener.stdout.close()
         unique = []
         for name in heard:
             if not unique or unique[-1] != name:
@@ -137,18 +149,16 @@ class LanguageTest(AtspiTestCase):
 
         # The system menu, from the caption's icon. Maximized, so Down passes over Move,
         # Size and Maximize.
-        self.xdo("mousemove", x + 23, y + 21, "click", "1")
-        self.assertTrue(wait_until(lambda: len(client.window_ids()) == 2, 10))
-        self.assert_menu(client, expected["system menu"])
+        self.assert_menu(client, lambda: self.xdo("mousemove", x + 23, y + 21, "click", "1"),
+                         expected["system menu"])
         self.close_menu(client, window)
 
         # The page's context menu in a text field whose text is selected and copied, so
         # that every edit command can be done.
         self.xdo("mousemove", x + 3 + 100, y + 38 + 115, "click", "1")
         self.xdo("key", "ctrl+a", "ctrl+c")
-        self.xdo("click", "3")
-        self.assertTrue(wait_until(lambda: len(client.window_ids()) == 2, 10))
-        self.assert_menu(client, expected["context menu"])
+        self.assert_menu(client, lambda: self.xdo("mousemove", x + 3 + 100, y + 38 + 115, "click", "3"),
+                         expected["context menu"])
         self.close_menu(client, window)
 
         # The toolkit's own dialog.
