@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 PREFIX ?= /usr/local
 
-.PHONY: run test build deps bench fuzz deb install uninstall clean
+.PHONY: run test build deps bench fuzz deb install uninstall clean translations
 
 deps:
 	@scripts/deps.sh
@@ -24,6 +24,10 @@ bench: build
 # Every fuzz target for FUZZ_SECONDS (default 300) each.
 fuzz: deps
 	scripts/fuzz.sh $(FUZZ_SECONDS)
+
+# Brings res/translations/*.ts up to date with the sources' texts (see README).
+translations: deps
+	scripts/translations.sh
 
 # $(BUILD)/tessera_<version>_<arch>.deb
 deb: build

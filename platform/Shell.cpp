@@ -122,3 +122,7 @@ void SetCurrentProcessExplicitAppUserModelID(const CString& appId) {
 void ShellOpenFolder(const CString& folder) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(folder)));
 }
+
+BOOL ShellOpenUrl(const std::string& url) {
+    return QDesktopServices::openUrl(QUrl(QString::fromStdString(url))) ? TRUE : FALSE;
+}

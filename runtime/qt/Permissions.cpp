@@ -1,5 +1,6 @@
 #include "runtime/qt/Permissions.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
@@ -60,32 +61,37 @@ QString OriginText(const QUrl& origin) {
                            QUrl::RemoveFragment | QUrl::StripTrailingSlash);
 }
 
-// "<who> wants to <what>."
+// "<who> wants to <what>.", whole sentences for the translations.
 QString Question(const QString& origin, const Request& request) {
-    QString what;
+    const char* sentence;
     if (request.media) {
         bool audio = request.mask & CEF_MEDIA_PERMISSION_DEVICE_AUDIO_CAPTURE;
         bool video = request.mask & CEF_MEDIA_PERMISSION_DEVICE_VIDEO_CAPTURE;
         if (request.mask & CEF_MEDIA_PERMISSION_DESKTOP_VIDEO_CAPTURE)
-            what = request.mask & CEF_MEDIA_PERMISSION_DESKTOP_AUDIO_CAPTURE
-                       ? QStringLiteral("share your screen and its sound")
-                       : QStringLiteral("share your screen");
+            sentence =
+                request.mask & CEF_MEDIA_PERMISSION_DESKTOP_AUDIO_CAPTURE
+                    ? QT_TRANSLATE_NOOP("PermissionDialog",
+                                        "%1 wants to share your screen and its sound.")
+                    : QT_TRANSLATE_NOOP("PermissionDialog", "%1 wants to share your screen.");
         else if (audio && video)
-            what = QStringLiteral("use your microphone and camera");
+            sentence = QT_TRANSLATE_NOOP("PermissionDialog",
+                                         "%1 wants to use your microphone and camera.");
         else
-            what =
-                video ? QStringLiteral("use your camera") : QStringLiteral("use your microphone");
+            sentence =
+                video ? QT_TRANSLATE_NOOP("PermissionDialog", "%1 wants to use your camera.")
+                      : QT_TRANSLATE_NOOP("PermissionDialog", "%1 wants to use your microphone.");
     } else if (request.mask & CEF_PERMISSION_TYPE_NOTIFICATIONS) {
-        what = QStringLiteral("show notifications");
+        sentence = QT_TRANSLATE_NOOP("PermissionDialog", "%1 wants to show notifications.");
     } else if (request.mask & CEF_PERMISSION_TYPE_GEOLOCATION) {
-        what = QStringLiteral("know your location");
+        sentence = QT_TRANSLATE_NOOP("PermissionDialog", "%1 wants to know your location.");
     } else {
-        what = QStringLiteral("hide and lock your mouse pointer");
+        sentence =
+            QT_TRANSLATE_NOOP("PermissionDialog", "%1 wants to hide and lock your mouse pointer.");
     }
     QString who = origin == QLatin1String("file:") || origin == QLatin1String("file://")
-                      ? QStringLiteral("A local page")
+                      ? QCoreApplication::translate("PermissionDialog", "A local page")
                       : origin;
-    return QStringLiteral("%1 wants to %2.").arg(who, what);
+    return QCoreApplication::translate("PermissionDialog", sentence).arg(who);
 }
 
 // One request of a page, answered once. Its last holder answers a request nobody
@@ -238,8 +244,10 @@ QDialog* ShowQuestion(QWidget* window, const QString& question) {
     text->setWordWrap(true);
     text->setMinimumWidth(dialog->fontMetrics().averageCharWidth() * 40);
     auto* buttons = new QDialogButtonBox(dialog);
-    buttons->addButton(QStringLiteral("Allow"), QDialogButtonBox::AcceptRole);
-    QPushButton* deny = buttons->addButton(QStringLiteral("Deny"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QCoreApplication::translate("PermissionDialog", "Allow"),
+                       QDialogButtonBox::AcceptRole);
+    QPushButton* deny = buttons->addButton(QCoreApplication::translate("PermissionDialog", "Deny"),
+                                           QDialogButtonBox::RejectRole);
     deny->setDefault(true);  // Enter keeps the device closed
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);

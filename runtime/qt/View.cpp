@@ -49,7 +49,29 @@ bool View::event(QEvent* event) {
     return QWebEngineView::event(event);
 }
 
+namespace {
+
+// How long after a click or key a navigation counts as the user's: a clicked link's
+// begins within a few milliseconds; a script's that waited for the network (a sign-in
+// passing through another site) comes later.
+constexpr qint64 kActivationSpanMs = 1000;
+
+}  // namespace
+
+bool View::HasUserActivation() const {
+    return m_lastInput.isValid() && m_lastInput.elapsed() < kActivationSpanMs;
+}
+
 bool View::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+            m_lastInput.start();
+            break;
+        default:
+            break;
+    }
     if (m_menuOnRightClick && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         // No engine description of the target exists here: the menu is the page's.

@@ -3,6 +3,10 @@ accessibility test: run with an interpreter that has pyatspi (Debian's python3).
 
   atspi_client.py tree PID          the application's tree as JSON: name, role, children
   atspi_client.py press PID NAME    the press action of the push button of that name
+  atspi_client.py focus PID         the names of the menu items that take the focus, one
+                                    JSON line each, after a line "listening", until its
+                                    input ends (popup menus are no application's children,
+                                    so their items are heard as they are reached)
 """
 
 import json
@@ -37,13 +41,37 @@ def find(node, name, role):
     return None
 
 
+def listen_for_focus(pid):
+    import threading
+
+    from gi.repository import GLib
+
+    def on_event(event):
+        source = event.source
+        try:
+            if (event.detail1 == 1 and source.getRoleName() == "menu item"
+                    and source.get_process_id() == pid):
+                print(json.dumps(source.name), flush=True)
+        except Exception:  # the item went meanwhile
+            pass
+
+    pyatspi.Registry.registerEventListener(on_event, "object:state-changed:focused",
+                                           "object:state-changed:selected")
+    loop = GLib.MainLoop()
+    threading.Thread(target=lambda: (sys.stdin.read(), GLib.idle_add(loop.quit)), daemon=True).start()
+    GLib.idle_add(lambda: print("listening", flush=True) and False)
+    loop.run()
+
+
 def main():
     command, pid = sys.argv[1], int(sys.argv[2])
     app = application(pid)
     if app is None:
         print(json.dumps(None))
         return
-    if command == "tree":
+    if command == "focus":
+        listen_for_focus(pid)
+    elif command == "tree":
         print(json.dumps(tree(app)))
     elif command == "press":
         button = find(app, sys.argv[3], "push button")

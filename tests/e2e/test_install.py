@@ -158,6 +158,7 @@ class InstallTest(DisplayTestCase):
         for rel in ("tessera/Skins/Default/Button.png", "tessera/Skins/Default/dialog/DialogBkg.png",
                     "tessera/Skins/Default/dialog/dlg_close_btn.bmp", "tessera/pages/request.html",
                     "tessera/pages/offline/main.debug.htm", "icons/hicolor/scalable/apps/%s.svg" % APP_ID,
+                    "tessera/translations/tessera_de.qm", "tessera/translations/tessera_zh_CN.qm",
                     "doc/tessera/copyright"):
             self.assertTrue(os.path.isfile(os.path.join(share, rel)), rel)
         for size in ICON_SIZES:

@@ -130,7 +130,7 @@ class WaylandTest(WaylandCase):
         """The client lives and its page has been laid out for the window's client area."""
         _, _, w, h = rect
         size = lambda: evaluate_in_page(self.debug_port, "innerWidth + 'x' + innerHeight")
-        return self.client.proc.poll() is None and wait_until(lambda: size() == "%dx%d" % (w + 14, h - 21), 10)
+        return self.client.proc.poll() is None and wait_until(lambda: size() == "%dx%d" % (w - 6, h - 41), 10)
 
     def restored(self):
         """The window's rectangle once it is narrower than maximized, and the same on two
@@ -221,8 +221,8 @@ class WaylandDoubleScaleTest(WaylandCase):
 
     ENV = {"QT_SCALE_FACTOR": "2"}
     # The page's size in the window, in device-independent pixels, maximized and restored.
-    MAXIMIZED = "814x%d@2" % ((OUTPUT[1] - PANEL) // 2 - 21)
-    RESTORED = "814x%d@2" % (OUTPUT[1] // 2 - 21)
+    MAXIMIZED = "794x%d@2" % ((OUTPUT[1] - PANEL) // 2 - 41)
+    RESTORED = "794x%d@2" % (OUTPUT[1] // 2 - 41)
 
     def page_size(self):
         return evaluate_in_page(self.debug_port, "innerWidth + 'x' + innerHeight + '@' + devicePixelRatio")
