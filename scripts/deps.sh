@@ -6,6 +6,7 @@ packages=(
   cmake g++ make pkg-config python3
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
   qt6-l10n-tools qt6-translations-l10n
+  qt6-base-private-dev qt6-declarative-private-dev
   libqt6webenginecore6-bin libqt6opengl6-dev libgl-dev qt6-qpa-plugins
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick
