@@ -52,14 +52,14 @@ QColor ShownAt(QWebEngineView* view, QPoint pos) {
 }
 
 bool Shows(QWebEngineView* view, QPoint pos, QColor colour) {
-    return enginetest::WaitFor([&] { return ShownAt(view, pos) == colour; });
+    return WaitFor([&] { return ShownAt(view, pos) == colour; });
 }
 
 void KillRenderer(QWebEnginePage* page) {
     const qint64 pid = page->renderProcessPid();
     ASSERT_GT(pid, 0);
     ASSERT_EQ(::kill(static_cast<pid_t>(pid), SIGKILL), 0);
-    ASSERT_TRUE(enginetest::WaitFor([&] { return page->renderProcessPid() != pid; }));
+    ASSERT_TRUE(WaitFor([&] { return page->renderProcessPid() != pid; }));
 }
 
 void Type(QWidget* target, const QString& text) {
@@ -93,8 +93,8 @@ TEST_F(FrameHandOn, OnTheReleaseBuiltForFramesReachTheDrawingWidgetAtOnce) {
     server.route("/", Html(kPage));
     ClientHarness h;
     ASSERT_TRUE(h.Open(server.base() + "/"));
-    ASSERT_TRUE(enginetest::WaitFor([&] { return DrawingWidget(h.view()) != nullptr; }));
-    EXPECT_TRUE(enginetest::WaitFor(
+    ASSERT_TRUE(WaitFor([&] { return DrawingWidget(h.view()) != nullptr; }));
+    EXPECT_TRUE(WaitFor(
         [&] { return cefqt::FrameHandOnOf(DrawingWidget(h.view())) == Expected(); }));
     ASSERT_TRUE(Shows(h.view(), kInside, kRed)) << ShownAt(h.view(), kInside).name().toStdString();
 
@@ -119,7 +119,7 @@ TEST_F(FrameHandOn, AnyOtherReleaseKeepsTheToolkitsTimingAndTheFramesStillArrive
         cefqt::SetRunningToolkitForTesting(c.running);
         ClientHarness h;
         ASSERT_TRUE(h.Open(server.base() + "/"));
-        ASSERT_TRUE(enginetest::WaitFor([&] {
+        ASSERT_TRUE(WaitFor([&] {
             return cefqt::FrameHandOnOf(DrawingWidget(h.view())) == cefqt::HandOn::Toolkit;
         }));
         EXPECT_TRUE(Shows(h.view(), kInside, kRed));
@@ -145,15 +145,15 @@ TEST_F(FrameHandOn, AfterARendererDiesTheNewOneTakesInputFocusAndTheSamePath) {
     ClientHarness h;
     ASSERT_TRUE(h.Open(server.base() + "/cams"));
     h.view()->setFocus();
-    ASSERT_TRUE(enginetest::WaitFor([&] { return DrawingWidget(h.view()) != nullptr; }));
+    ASSERT_TRUE(WaitFor([&] { return DrawingWidget(h.view()) != nullptr; }));
     ASSERT_TRUE(Shows(h.view(), kInside, kRed));
     const QWidget* first = DrawingWidget(h.view());
 
     KillRenderer(h.page());
-    ASSERT_TRUE(enginetest::WaitFor([&] { return server.count("/cams") == 2; },
+    ASSERT_TRUE(WaitFor([&] { return server.count("/cams") == 2; },
                                     (PageKeeper::kStoppedPageReloadDelay.count() + 10) * 1000));
     ASSERT_TRUE(WaitForScript(h.page(), QStringLiteral("!!document.getElementById('f')")));
-    ASSERT_TRUE(enginetest::WaitFor([&] {
+    ASSERT_TRUE(WaitFor([&] {
         QWidget* widget = DrawingWidget(h.view());
         return widget && QApplication::focusWidget() == widget;
     }));
