@@ -26,6 +26,7 @@
 #include "runtime/qt/Downloads.h"
 #include "runtime/qt/Notifications.h"
 #include "runtime/qt/PageBridge.h"
+#include "runtime/qt/PermissionRequest.h"
 #include "runtime/qt/Rendering.h"
 #include "runtime/qt/RuntimeState.h"
 
@@ -155,6 +156,7 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
     web->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     // Page icons would be stored by page address (see KeepAddressStoresOffDisk).
     web->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    KeepPermissionAnswersForTheProcess(state.profile);
     HandleDownloads(state.profile);
     PresentNotifications(state.profile);
     state.app = application;
