@@ -251,16 +251,18 @@ tier() {
   run_in_copy '
     set -e
     jobs=${JOBS:-$(nproc)}
+    status=0
     echo "== Debian 13: $(. /etc/os-release; echo "$PRETTY_NAME"), Qt $(qtpaths6 --qt-version 2>/dev/null) =="
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build build -j "$jobs" >../build.log 2>&1 || { tail -n 60 ../build.log; exit 1; }
     if grep -q "warning:" ../build.log; then
       grep -A3 "warning:" ../build.log | head -n 80
       echo "$(grep -c "warning:" ../build.log) build warnings on Debian 13"
-      exit 1
+      status=1
     fi
     echo "== Debian 13: unit, integration and e2e =="
-    ctest --test-dir build --output-on-failure -j "$jobs"
+    ctest --test-dir build --output-on-failure -j "$jobs" || status=1
+    exit $status
   ' || status=$?
   say "tier took $((SECONDS - started)) s"
   return $status

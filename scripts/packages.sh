@@ -16,7 +16,7 @@ tessera_packages() {
     desktop-file-utils appstream lintian dpkg-dev fakeroot file librsvg2-bin help2man man-db
     weston qt6-wayland at-spi2-core python3-pyatspi gir1.2-atspi-2.0
     clang
-    ffmpeg libxdamage-dev nodejs
+    ffmpeg libxdamage-dev libx11-dev nodejs
   )
   # The few names that differ between the releases.
   local differ=()

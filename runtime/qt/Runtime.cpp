@@ -29,6 +29,7 @@
 #include "runtime/qt/PermissionRequest.h"
 #include "runtime/qt/Rendering.h"
 #include "runtime/qt/RuntimeState.h"
+#include "runtime/qt/XErrors.h"
 
 namespace cefqt {
 
@@ -109,6 +110,7 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
         return false;
     // Before the engine reads its switches and before the first view.
     ApplyRendering();
+    KeepXErrorsNonFatal();
 
     // The settings record, field by field. Applied: cache_path (the profile's storage and
     // cache), locale (the engine's language and Accept-Language), background_color (every
