@@ -1,4 +1,5 @@
-# make run: build and start the client.  make test: build and run every test.
+# make run: build and start the client.  make test: build and run every test (Debian 12 here,
+# then Debian 13 in a root of its own: scripts/debian13.sh).
 JOBS ?= $(shell nproc)
 BUILD ?= build
 PREFIX ?= /usr/local
@@ -18,6 +19,7 @@ run: build
 test: deps
 	scripts/test.sh
 
+# One table: the benchmarks here and in the Debian 13 root, a column for each.
 bench: build
 	bench/run.sh $(BUILD)
 
@@ -25,9 +27,14 @@ bench: build
 fuzz: deps
 	scripts/fuzz.sh $(FUZZ_SECONDS)
 
-# $(BUILD)/tessera_<version>_<arch>.deb
+# $(BUILD)/tessera_<version>~deb12_<arch>.deb, and from the Debian 13 root
+# $(BUILD)/tessera_<version>~deb13_<arch>.deb (installed and started there as a user; the
+# screenshot: $(BUILD)/debian13-start.png). Each checked with lintian.
 deb: build
+	rm -f $(BUILD)/tessera_*.deb
 	cd $(BUILD) && cpack -G DEB
+	lintian --fail-on error,warning $(BUILD)/tessera_*.deb
+	scripts/debian13.sh deb $(BUILD) || [ $$? -eq 77 ]
 
 # The list of what was installed is kept apart from CMake's own manifest, which every
 # install (packaging and tests stage one) rewrites.

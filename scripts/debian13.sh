@@ -268,10 +268,14 @@ tier() {
   return $status
 }
 
-package() {  # folder on this machine for the package
+# Builds the package there, checks it with lintian, installs it with apt and starts it as a
+# user from an empty folder (scripts/check_package.py), then removes it from the root again.
+package() {  # folder on this machine for the package and the screenshot
   local out=$1 status=0
   mkdir -p "$out"
   out=$(cd "$out" && pwd)
+  # Installing changes the root: no other run meanwhile.
+  flock -x -w 3600 9
   run=$(copy_tree)
   NET=isolated enter bash -c '
     set -e
@@ -280,10 +284,17 @@ package() {  # folder on this machine for the package
     cmake --build build -j "${JOBS:-$(nproc)}" >/dev/null
     (cd build && cpack -G DEB >/dev/null)
     deb=$(ls build/tessera_*.deb)
-    dpkg-deb -I "$deb" | sed -n "s/^ \(Version\|Depends\):/\1:/p"
-    lintian --fail-on error,warning "$deb" && echo "lintian: clean"
+    echo "== Debian 13: $(basename "$deb") =="
+    dpkg-deb -f "$deb" Version Depends
+    status=0
+    lintian --fail-on error,warning "$deb" && echo "lintian: clean" || status=1
+    apt-get install -y -qq "./$deb" >/dev/null 2>&1 || { echo "apt could not install $deb"; exit 1; }
+    python3 scripts/check_package.py tessera "$1/start.png" || status=1
+    apt-get remove -y -qq tessera >/dev/null 2>&1 || true
+    exit $status
   ' bash "$run" || status=$?
   cp "$root$run"/src/build/tessera_*.deb "$out"/ 2>/dev/null || true
+  cp "$root$run"/start.png "$out"/debian13-start.png 2>/dev/null || true
   return $status
 }
 
