@@ -19,9 +19,11 @@ run: build
 test: deps
 	scripts/test.sh
 
-# One table: the benchmarks here and in the Debian 13 root, a column for each.
+# Every benchmark here in one table, then the start-up and playback benchmarks here and in
+# the Debian 13 root in one table with a column for each.
 bench: build
 	bench/run.sh $(BUILD)
+	python3 bench/platforms.py --build $(BUILD) $(if $(QUICK),--quick)
 
 # Every fuzz target for FUZZ_SECONDS (default 300) each.
 fuzz: deps

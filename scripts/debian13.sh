@@ -6,7 +6,8 @@
 #   scripts/debian13.sh root           make the root (once) and install what is missing in it
 #   scripts/debian13.sh test           the unit, integration and e2e tiers of a copy of the tree
 #   scripts/debian13.sh deb DIR        the package built there, checked with lintian, into DIR
-#   scripts/debian13.sh bench ARGS...  bench/run.sh there (a build of its own first)
+#   scripts/debian13.sh bench DIR ...  the start-up and playback figures there, into DIR
+#                                      (bench/platforms.py runs it and prints the table)
 #   scripts/debian13.sh shell          an interactive shell in a copy of the tree
 #
 # TESSERA_DEBIAN13_ROOT moves the root (default /var/cache/tessera/debian13); JOBS sets the
@@ -298,9 +299,19 @@ package() {  # folder on this machine for the package and the screenshot
   return $status
 }
 
-bench() {
-  run_in_copy 'cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
-    cmake --build build -j "${JOBS:-$(nproc)}" >/dev/null && bench/run.sh build "$@"' "$@"
+# The start-up and playback benchmarks there (bench/platforms.py --measure); the figures
+# go to DIR/figures.json. The network stays shared: the playback page's player library
+# comes from the npm registry.
+bench() {  # folder for the figures, bench/platforms.py options...
+  local out=$1 status=0
+  shift
+  mkdir -p "$out"
+  out=$(cd "$out" && pwd)
+  NET=shared run_in_copy 'cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
+    cmake --build build -j "${JOBS:-$(nproc)}" >/dev/null &&
+    python3 bench/platforms.py --build build --measure ../figures.json "$@"' "$@" || status=$?
+  cp "$root$run/figures.json" "$out/" 2>/dev/null || true
+  return $status
 }
 
 case ${1:-} in
@@ -308,7 +319,7 @@ case ${1:-} in
   root) need_root_rights "$@"; prepare ;;
   test) need_root_rights "$@"; prepare; tier ;;
   deb) need_root_rights "$@"; prepare; package "${2:?folder for the package}" ;;
-  bench) need_root_rights "$@"; prepare; shift; bench "$@" ;;
+  bench) need_root_rights "$@"; prepare; shift; bench "${1:?folder for the figures}" "${@:2}" ;;
   shell) need_root_rights "$@"; prepare; run_in_copy 'exec bash -i' ;;
   *) sed -n '2,/^set -euo/p' "$0" | sed '$d' | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
 esac
