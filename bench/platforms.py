@@ -133,7 +133,9 @@ def main():
     measure(args, here)
     platforms = [json.load(open(here))]
     options = ["--runs", str(args.runs), "--playback-runs", str(args.playback_runs)] + (["--quick"] if args.quick else [])
-    root = subprocess.run([os.path.join(SOURCE, "scripts", "debian13.sh"), "bench", work] + options)
+    # The player library npm fetched here serves there too.
+    env = dict(os.environ, TESSERA_PLAYER_LIBRARY=os.path.join(args.build, "bench", "playback-npm"))
+    root = subprocess.run([os.path.join(SOURCE, "scripts", "debian13.sh"), "bench", work] + options, env=env)
     other = os.path.join(work, "figures.json")
     if root.returncode == 0 and os.path.exists(other):
         platforms.append(json.load(open(other)))

@@ -129,7 +129,7 @@ inside() {
 need_root_rights() {
   [ "$(id -u)" -eq 0 ] && return 0
   if command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
-    exec sudo -n --preserve-env=TESSERA_DEBIAN13_ROOT,JOBS,RUNS,REPETITIONS,PLAYBACK_RUNS,QUICK \
+    exec sudo -n --preserve-env=TESSERA_DEBIAN13_ROOT,TESSERA_PLAYER_LIBRARY,JOBS,RUNS,REPETITIONS,PLAYBACK_RUNS,QUICK \
       "$0" "$@"
   fi
   skip "making and entering the Debian 13 root needs root rights (run as root or with sudo)"
@@ -240,9 +240,9 @@ drop_run() {
 run=
 trap '[ -z "$run" ] || drop_run "$run"' EXIT
 
-run_in_copy() {  # script run by bash in the copy's folder, args...
+run_in_copy() {  # script run by bash in the copy's folder (made here unless made before), args...
   local status=0
-  run=$(copy_tree)
+  [ -n "$run" ] || run=$(copy_tree)
   NET=${NET:-isolated} enter bash -c "cd '$run/src' && $1" bash "${@:2}" || status=$?
   return $status
 }
@@ -300,14 +300,20 @@ package() {  # folder on this machine for the package and the screenshot
 }
 
 # The start-up and playback benchmarks there (bench/platforms.py --measure); the figures
-# go to DIR/figures.json. The network stays shared: the playback page's player library
-# comes from the npm registry.
+# go to DIR/figures.json. The playback page's player library comes from this machine's build
+# (TESSERA_PLAYER_LIBRARY: the folder npm filled there), as the root trusts only Debian's
+# certificate authorities.
 bench() {  # folder for the figures, bench/platforms.py options...
   local out=$1 status=0
   shift
   mkdir -p "$out"
   out=$(cd "$out" && pwd)
-  NET=shared run_in_copy 'cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
+  run=$(copy_tree)
+  if [ -n "${TESSERA_PLAYER_LIBRARY:-}" ] && [ -d "$TESSERA_PLAYER_LIBRARY" ]; then
+    mkdir -p "$root$run/src/build/bench"
+    cp -a "$TESSERA_PLAYER_LIBRARY" "$root$run/src/build/bench/playback-npm"
+  fi
+  NET=isolated run_in_copy 'cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &&
     cmake --build build -j "${JOBS:-$(nproc)}" >/dev/null &&
     python3 bench/platforms.py --build build --measure ../figures.json "$@"' "$@" || status=$?
   cp "$root$run/figures.json" "$out/" 2>/dev/null || true
