@@ -11,8 +11,8 @@
 #   scripts/debian13.sh shell          an interactive shell in a copy of the tree
 #
 # TESSERA_DEBIAN13_ROOT moves the root (default /var/cache/tessera/debian13); JOBS sets the
-# build's job count. Where the root cannot be made (no root rights, no debootstrap, no
-# mirror), the script says why in one line and exits with 77.
+# build's job count. Where the root cannot be made or entered (no root rights, no private
+# namespaces, no debootstrap, no mirror), the script says why in one line and exits with 77.
 set -euo pipefail
 
 release=trixie
@@ -207,6 +207,8 @@ install_packages() {
 
 # Makes the root where it is missing, brings its packages up to date; holds the lock.
 prepare() {
+  unshare --mount --propagation private --pid --fork --kill-child -- true 2>/dev/null ||
+    skip "this machine allows no private mount and PID namespaces (unshare)"
   mkdir -p "$(dirname "$lock")"
   exec 9>"$lock"
   flock -x 9
