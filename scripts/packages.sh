@@ -25,7 +25,10 @@ tessera_packages() {
     bookworm) differ=(libclang-rt-14-dev libqt6opengl6-dev) ;;
     # The root is also where the benchmarks compare with the release's own browser.
     trixie) differ=(libclang-rt-19-dev npm chromium) ;;
-    *) echo "tessera_packages: no list for Debian release '$release'" >&2; return 1 ;;
+    *)
+      echo "tessera_packages: no names of its own for '$release'; using Debian 12's" >&2
+      differ=(libclang-rt-14-dev libqt6opengl6-dev)
+      ;;
   esac
   printf '%s\n' "${common[@]}" "${differ[@]}"
 }
