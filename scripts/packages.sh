@@ -10,7 +10,7 @@ tessera_packages() {
     qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
     libqt6webenginecore6-bin libgl-dev qt6-qpa-plugins
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    xvfb xauth openbox xdotool x11-utils imagemagick
+    xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick
     fonts-noto-cjk fonts-dejavu-core
     dbus python3-dbus python3-gi libglib2.0-bin openssl libnss3-tools sqlite3
     desktop-file-utils appstream lintian dpkg-dev fakeroot file librsvg2-bin help2man man-db
