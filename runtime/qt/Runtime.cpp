@@ -31,9 +31,11 @@
 #include "runtime/qt/Notifications.h"
 #include "runtime/qt/Page.h"
 #include "runtime/qt/PageBridge.h"
+#include "runtime/qt/PermissionRequest.h"
 #include "runtime/qt/Rendering.h"
 #include "runtime/qt/RuntimeState.h"
 #include "runtime/qt/View.h"
+#include "runtime/qt/XErrors.h"
 
 namespace cefqt {
 
@@ -164,6 +166,7 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
         return false;
     // Before the engine reads its switches and before the first view.
     ApplyRendering();
+    KeepXErrorsNonFatal();
     ApplyCommandLine(application);
 
     // The settings record, field by field. Applied: cache_path (the profile's storage and
@@ -213,6 +216,7 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
     web->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     // Page icons would be stored by page address (see KeepAddressStoresOffDisk).
     web->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    KeepPermissionAnswersForTheProcess(state.profile);
     HandleDownloads(state.profile);
     // Before the main window closes at the user's request, each page in it may ask its
     // leave-page question.

@@ -24,18 +24,28 @@ def application(pid):
     return None
 
 
+# The roles the tests name, by number: AT-SPI's own names changed between releases (2.46's
+# "push button" is "button" in 2.56).
+ROLES = {pyatspi.ROLE_PUSH_BUTTON: "push button", pyatspi.ROLE_FRAME: "frame",
+         pyatspi.ROLE_DOCUMENT_WEB: "document web"}
+
+
+def role(node):
+    return ROLES.get(node.getRole(), node.getRoleName())
+
+
 def tree(node, depth=0):
     children = [node.getChildAtIndex(i) for i in range(node.childCount)] if depth < 12 else []
-    return {"name": node.name, "role": node.getRoleName(),
+    return {"name": node.name, "role": role(node),
             "children": [tree(c, depth + 1) for c in children if c is not None]}
 
 
-def find(node, name, role):
-    if node.name == name and node.getRoleName() == role:
+def find(node, name, wanted):
+    if node.name == name and role(node) == wanted:
         return node
     for i in range(node.childCount):
         child = node.getChildAtIndex(i)
-        found = find(child, name, role) if child is not None else None
+        found = find(child, name, wanted) if child is not None else None
         if found is not None:
             return found
     return None
