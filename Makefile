@@ -1,9 +1,10 @@
-# make run: build and start the client.  make test: build and run every test.
+# make run: build and start the client.  make test: build and run every test (Debian 12 here,
+# then Debian 13 in a root of its own: scripts/debian13.sh).
 JOBS ?= $(shell nproc)
 BUILD ?= build
 PREFIX ?= /usr/local
 
-.PHONY: run test build deps bench fuzz deb install uninstall clean
+.PHONY: run test build deps bench fuzz deb install uninstall clean translations
 
 deps:
 	@scripts/deps.sh
@@ -18,16 +19,28 @@ run: build
 test: deps
 	scripts/test.sh
 
+# Every benchmark here in one table, then the start-up and playback benchmarks here and in
+# the Debian 13 root in one table with a column for each.
 bench: build
 	bench/run.sh $(BUILD)
+	python3 bench/platforms.py --build $(BUILD) $(if $(QUICK),--quick)
 
 # Every fuzz target for FUZZ_SECONDS (default 300) each.
 fuzz: deps
 	scripts/fuzz.sh $(FUZZ_SECONDS)
 
-# $(BUILD)/tessera_<version>_<arch>.deb
+# Brings res/translations/*.ts up to date with the sources' texts (see README).
+translations: deps
+	scripts/translations.sh
+
+# $(BUILD)/tessera_<version>~deb12_<arch>.deb, and from the Debian 13 root
+# $(BUILD)/tessera_<version>~deb13_<arch>.deb (installed and started there as a user; the
+# screenshot: $(BUILD)/debian13-start.png). Each checked with lintian.
 deb: build
+	rm -f $(BUILD)/tessera_*.deb
 	cd $(BUILD) && cpack -G DEB
+	lintian --fail-on error,warning $(BUILD)/tessera_*.deb
+	scripts/debian13.sh deb $(BUILD) || [ $$? -eq 77 ]
 
 # The list of what was installed is kept apart from CMake's own manifest, which every
 # install (packaging and tests stage one) rewrites.

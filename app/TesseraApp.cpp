@@ -10,6 +10,7 @@
 #include "browser/SimpleApp.h"
 #include "platform/FolderLock.h"
 #include "platform/System.h"
+#include "platform/Translations.h"
 #include "platform/Wnd.h"
 #include "res/Resource.h"
 #include "skin/SkinImageStore.h"
@@ -26,6 +27,9 @@ BOOL CTesseraApp::InitApplication() {
 }
 
 BOOL CTesseraApp::InitInstance() {
+    // Every text of the client's own, and the toolkit's, in the desktop's language.
+    AfxLoadTranslations(u"tessera",
+                        ShippedFolderCandidates(GetModuleDirectory(), u"translations/"));
     RegisterResources();
 
     INITCOMMONCONTROLSEX controls;

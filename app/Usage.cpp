@@ -21,6 +21,10 @@ const Entry kEnvironment[] = {
     {"TESSERA_PORTAL_SCHEME",
      "scheme of the portal and about addresses; built in: " TESSERA_PORTAL_SCHEME},
     {"TESSERA_PROBE_URL", "address of the connectivity check; built in: " TESSERA_PROBE_URL},
+    {"TESSERA_TRUSTED_ORIGINS",
+     "origins (scheme://host[:port], comma-separated) whose pages stay in the window like the "
+     "portal's; links to other sites open in the desktop's browser; built in: "
+     "\"" TESSERA_TRUSTED_ORIGINS "\""},
     {"TESSERA_RENDERING",
      "auto (the default: the software path where OpenGL is a software rasterizer or there is "
      "no GPU, else the GPU path), software or gpu"},

@@ -15,3 +15,11 @@ void SimpleApp::OnContextCreated(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<Ce
     global->SetValue(kBridgeVersionName, CefV8Value::CreateString(kBridgeVersionValue),
                      V8_PROPERTY_ATTRIBUTE_NONE);
 }
+
+void SimpleApp::OnBeforeCommandLineProcessing(const CefString& processType,
+                                              CefRefPtr<CefCommandLine> commandLine) {
+    // The frame's skin stays as it is: only the pages follow the desktop.
+    if (processType.empty() && m_desktopColorScheme() == DesktopColorScheme::Dark &&
+        !commandLine->HasSwitch("force-dark-mode"))
+        commandLine->AppendSwitch("force-dark-mode");
+}

@@ -1,8 +1,12 @@
-// The application callbacks handed to the runtime in every process. Its one behaviour
-// is the page bridge: every new JavaScript context gets the client's brand marker and
-// version on its global object.
+// The application callbacks handed to the runtime in every process: the page bridge
+// (every new JavaScript context gets the client's brand marker and version on its global
+// object), and the desktop's dark preference handed to the engine, so that pages'
+// prefers-color-scheme follows the desktop.
 #pragma once
 
+#include <functional>
+
+#include "platform/ColorScheme.h"
 #include "runtime/cef_app.h"
 
 // The page bridge values, as pages see them.
@@ -15,7 +19,9 @@ class SimpleApp : public CefApp, public CefBrowserProcessHandler, public CefRend
 public:
     SimpleApp() = default;
 
-    // CefApp
+    // CefApp: pages prefer the dark color scheme where the desktop does.
+    void OnBeforeCommandLineProcessing(const CefString& processType,
+                                       CefRefPtr<CefCommandLine> commandLine) override;
     CefRefPtr<CefBrowserProcessHandler> GetBrowserProcessHandler() override { return this; }
     CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler() override { return this; }
 
@@ -23,6 +29,12 @@ public:
     void OnContextCreated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                           CefRefPtr<CefV8Context> context) override;
 
+    // Where the desktop's preference comes from (GetDesktopColorScheme unless set).
+    void SetDesktopColorScheme(std::function<DesktopColorScheme()> read) {
+        m_desktopColorScheme = std::move(read);
+    }
+
 private:
+    std::function<DesktopColorScheme()> m_desktopColorScheme = GetDesktopColorScheme;
     IMPLEMENT_REFCOUNTING(SimpleApp);
 };

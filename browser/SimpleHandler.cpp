@@ -1,13 +1,17 @@
 #include "browser/SimpleHandler.h"
 
+#include <QCoreApplication>
 #include <cctype>
+#include <span>
 
 #include "browser/AddressMask.h"
 #include "browser/AddressRules.h"
 #include "browser/ClientPages.h"
 #include "browser/PagePermissions.h"
 #include "browser/Zoom.h"
+#include "platform/DocView.h"
 #include "platform/FrameWnd.h"
+#include "platform/Shell.h"
 #include "platform/System.h"
 #include "platform/Wnd.h"
 #include "res/Resource.h"
@@ -84,6 +88,7 @@ bool AsksForSignIn(const std::string& url, const std::string& pageUrl, bool main
     return mainFrameOfMain && IsClientAddress(url) && url.substr(8) == "sign-in" &&
            pageUrl.rfind("file:", 0) == 0;
 }
+// Other sites -------------------------------------------------------------------------
 
 // Life span --------------------------------------------------------------------------
 
@@ -98,6 +103,12 @@ void SimpleHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
         // The main window's zoom of the last run.
         if (m_mainBrowserZoom != 1.0)
             browser->GetHost()->SetZoomLevel(ZoomLevelFromFactor(m_mainBrowserZoom));
+        // The view fits the browser at each of its size changes; one that came while the
+        // browser was on its way (the window maximized meanwhile) is made up for now.
+        HWND root = GetAncestor(browser->GetHost()->GetWindowHandle(), GA_ROOT);
+        auto* frame = dynamic_cast<CFrameWnd*>(CWnd::FromHandle(root));
+        if (CView* view = frame ? frame->GetActiveView() : nullptr)
+            view->SendMessage(WM_SIZE, SIZE_RESTORED, 0);
     } else if (browser->IsPopup()) {
         m_popupBrowsers.push_back(browser);
         // Focused once this call has returned.
@@ -109,12 +120,21 @@ void SimpleHandler::OnAfterCreated(CefRefPtr<CefBrowser> browser) {
 
 bool SimpleHandler::OnBeforePopup(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> frame,
                                   const CefString& targetUrl, const CefString& /*targetFrameName*/,
-                                  const CefPopupFeatures& /*popupFeatures*/,
+                                  cef_window_open_disposition_t /*targetDisposition*/,
+                                  bool userGesture, const CefPopupFeatures& /*popupFeatures*/,
                                   CefWindowInfo& /*windowInfo*/, CefRefPtr<CefClient>& /*client*/,
                                   CefBrowserSettings& /*settings*/, bool* /*noJavascriptAccess*/) {
     // A window at any other address is refused: the page gets none.
     const std::string opener = frame ? frame->GetURL().ToString() : std::string();
-    return !PageMayReach(opener, targetUrl.ToString(), PageTarget::Window, m_localPagesFolder);
+    if (!PageMayReach(opener, targetUrl.ToString(), PageTarget::Window, m_localPagesFolder))
+        return true;
+    // One the user opens for another site is that site's page in the desktop's browser.
+    const PageNavigation navigation{targetUrl.ToString(), NavigationFrame::Popup, userGesture,
+                                    false};
+    if (PlaceForNavigation(navigation, m_clientOrigins) != NavigationPlace::DesktopBrowser)
+        return false;
+    m_openInDesktop(navigation.url);
+    return true;
 }
 
 bool SimpleHandler::DoClose(CefRefPtr<CefBrowser> browser) {
@@ -197,7 +217,7 @@ void SimpleHandler::OnLoadError(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFram
 
 bool SimpleHandler::OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                                    const CefString& url, cef_transition_type_t transition,
-                                   bool /*userGesture*/, bool isRedirect) {
+                                   bool userGesture, bool isRedirect) {
     if (IsClientAddress(url.ToString())) {
         OnClientAddress(browser, frame, url.ToString());
         return true;
@@ -210,9 +230,19 @@ bool SimpleHandler::OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefF
                             (transition & TT_FORWARD_BACK_FLAG) != 0 || page.empty();
     if (clientsOwn && !isRedirect)
         return false;
-    return !PageMayReach(page, url.ToString(),
-                         frame->IsMain() ? PageTarget::MainFrame : PageTarget::SubFrame,
-                         m_localPagesFolder);
+    if (!PageMayReach(page, url.ToString(),
+                      frame->IsMain() ? PageTarget::MainFrame : PageTarget::SubFrame,
+                      m_localPagesFolder))
+        return true;
+    // A link or form the user sends to another site opens in the desktop's browser; the
+    // frame stays on its page.
+    const PageNavigation navigation{url.ToString(),
+                                    frame->IsMain() ? NavigationFrame::Main : NavigationFrame::Sub,
+                                    userGesture, isRedirect};
+    if (PlaceForNavigation(navigation, m_clientOrigins) != NavigationPlace::DesktopBrowser)
+        return false;
+    m_openInDesktop(navigation.url);
+    return true;
 }
 
 void SimpleHandler::OnClientAddress(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
@@ -259,7 +289,34 @@ bool DebugMarkerExists() {
     return PathFileExists(GetCurrentDirectory() + u"/debug") != FALSE;
 }
 
-void BuildClientMenu(int typeFlags, bool debugMarker, CefRefPtr<CefMenuModel> model) {
+namespace {
+
+struct EditCommand {
+    int commandId;
+    int allowedBy;      // the edit state flag that enables it
+    const char* label;  // source text of the translation
+};
+
+const EditCommand kFieldCommands[] = {
+    {MENU_ID_CUT, CM_EDITFLAG_CAN_CUT, QT_TRANSLATE_NOOP("ContextMenu", "Cu&t")},
+    {MENU_ID_COPY, CM_EDITFLAG_CAN_COPY, QT_TRANSLATE_NOOP("ContextMenu", "&Copy")},
+    {MENU_ID_PASTE, CM_EDITFLAG_CAN_PASTE, QT_TRANSLATE_NOOP("ContextMenu", "&Paste")},
+    {MENU_ID_SELECT_ALL, CM_EDITFLAG_CAN_SELECT_ALL,
+     QT_TRANSLATE_NOOP("ContextMenu", "Select &All")},
+};
+const EditCommand kSelectionCommands[] = {
+    {MENU_ID_COPY, CM_EDITFLAG_CAN_COPY, QT_TRANSLATE_NOOP("ContextMenu", "&Copy")},
+};
+
+bool IsEditCommand(int commandId) {
+    return commandId == MENU_ID_CUT || commandId == MENU_ID_COPY || commandId == MENU_ID_PASTE ||
+           commandId == MENU_ID_SELECT_ALL;
+}
+
+}  // namespace
+
+void BuildClientMenu(int typeFlags, int editFlags, bool debugMarker,
+                     CefRefPtr<CefMenuModel> model) {
     if ((typeFlags & (CM_TYPEFLAG_PAGE | CM_TYPEFLAG_FRAME)) == 0)
         return;
     if (model->GetCount() > 0)
@@ -267,6 +324,19 @@ void BuildClientMenu(int typeFlags, bool debugMarker, CefRefPtr<CefMenuModel> mo
     model->AddItem(kCommandRefresh, kMenuRefresh);
     if (debugMarker)
         model->AddItem(kCommandShowDevTools, kMenuShowDevTools);
+    std::span<const EditCommand> commands;
+    if (typeFlags & CM_TYPEFLAG_EDITABLE)
+        commands = kFieldCommands;
+    else if (typeFlags & CM_TYPEFLAG_SELECTION)
+        commands = kSelectionCommands;
+    if (commands.empty())
+        return;
+    model->AddSeparator();
+    for (const EditCommand& command : commands) {
+        model->AddItem(command.commandId,
+                       QCoreApplication::translate("ContextMenu", command.label).toStdString());
+        model->SetEnabled(command.commandId, (editFlags & command.allowedBy) != 0);
+    }
 }
 
 void SimpleHandler::OnBeforeContextMenu(CefRefPtr<CefBrowser> /*browser*/,
@@ -276,7 +346,7 @@ void SimpleHandler::OnBeforeContextMenu(CefRefPtr<CefBrowser> /*browser*/,
     int flags = params->GetTypeFlags();
     if ((flags & (CM_TYPEFLAG_PAGE | CM_TYPEFLAG_FRAME)) == 0)
         return;
-    BuildClientMenu(flags, DebugMarkerExists(), model);
+    BuildClientMenu(flags, params->GetEditStateFlags(), DebugMarkerExists(), model);
 }
 
 bool SimpleHandler::OnContextMenuCommand(CefRefPtr<CefBrowser> browser,
@@ -291,6 +361,9 @@ bool SimpleHandler::OnContextMenuCommand(CefRefPtr<CefBrowser> browser,
             OpenDevToolsWindow(browser, CefPoint{0, 0});
             return true;
         default:
+            // The runtime carries out the edit commands on the menu's target.
+            if (IsEditCommand(commandId))
+                return false;
             // Every other entry is claimed and does nothing.
             return true;
     }

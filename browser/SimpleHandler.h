@@ -14,6 +14,8 @@
 #include "browser/BrowserCommands.h"
 #include "browser/DownloadList.h"
 #include "browser/PageKeeper.h"
+#include "browser/SiteNavigation.h"
+#include "platform/Shell.h"
 #include "runtime/cef_client.h"
 
 // Command ids of the client's context menu.
@@ -70,9 +72,11 @@ public:
                            CefRefPtr<CefDownloadItemCallback> callback) override;
 
     // CefLifeSpanHandler: a page opens windows only at the addresses it may reach
-    // (AddressRules).
+    // (AddressRules); one the user opens for another site is that site's page in the
+    // desktop's browser instead (PlaceForNavigation).
     bool OnBeforePopup(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                        const CefString& targetUrl, const CefString& targetFrameName,
+                       cef_window_open_disposition_t targetDisposition, bool userGesture,
                        const CefPopupFeatures& popupFeatures, CefWindowInfo& windowInfo,
                        CefRefPtr<CefClient>& client, CefBrowserSettings& settings,
                        bool* noJavascriptAccess) override;
@@ -91,7 +95,9 @@ public:
                      const CefString& errorText, const CefString& failedUrl) override;
 
     // CefRequestHandler: a page navigates only to the addresses it may reach
-    // (AddressRules); the client's own loads, reloads and the history go where they go.
+    // (AddressRules), and a link or form the user sends to another site opens in the
+    // desktop's browser (PlaceForNavigation); the client's own loads, reloads and the
+    // history go where they go.
     // The client's own addresses (tessera:) never leave the client: the local start page's
     // tessera:sign-in asks the main window for the sign-in dialog.
     bool OnBeforeBrowse(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
@@ -129,10 +135,23 @@ public:
 
     // The portal's origin (scheme://host[:port]), trusted with permissions; set before
     // the first browser is requested.
-    void SetPortalOrigin(const std::string& origin) { m_portalOrigin = origin; }
+    void SetPortalOrigin(const std::string& origin) {
+        m_portalOrigin = origin;
+        m_clientOrigins = ClientOrigins(m_portalOrigin, m_trustedOrigins);
+    }
     // The file address of the local pages' folder (ending in "/"), whose files the local
     // pages reach; set before the first browser is requested.
     void SetLocalPagesFolder(const std::string& folderUrl) { m_localPagesFolder = folderUrl; }
+    // Origins besides the portal's whose pages stay in the client (comma-separated,
+    // TESSERA_TRUSTED_ORIGINS); set before the first browser is requested.
+    void SetTrustedOrigins(const std::string& origins) {
+        m_trustedOrigins = origins;
+        m_clientOrigins = ClientOrigins(m_portalOrigin, m_trustedOrigins);
+    }
+    // Opens a page in the desktop's browser (ShellOpenUrl unless set otherwise).
+    void SetDesktopBrowser(std::function<void(const std::string& url)> open) {
+        m_openInDesktop = std::move(open);
+    }
     // The zoom factor the main browser starts with; set before it is requested.
     void SetMainBrowserZoom(double factor) { m_mainBrowserZoom = factor; }
     // The band the find and download bars of the browsers' areas are drawn on; set before
@@ -175,6 +194,11 @@ private:
     CefRefPtr<CefBrowser> m_mainBrowser;
     std::string m_portalOrigin;
     std::string m_localPagesFolder;
+    std::string m_trustedOrigins;
+    ClientOrigins m_clientOrigins;
+    std::function<void(const std::string& url)> m_openInDesktop = [](const std::string& url) {
+        ShellOpenUrl(url);
+    };
     CefRefPtr<PageKeeper> m_pageKeeper;
     double m_mainBrowserZoom = 1.0;
     BrowserCommands m_commands;
@@ -198,6 +222,9 @@ bool AsksForSignIn(const std::string& url, const std::string& pageUrl, bool main
 
 // True while a file or folder named debug is in the current working directory.
 bool DebugMarkerExists();
-// Fills model with the client's menu for a target of typeFlags; a target that is neither
-// a page nor a frame keeps the runtime's menu.
-void BuildClientMenu(int typeFlags, bool debugMarker, CefRefPtr<CefMenuModel> model);
+// Fills model with the client's menu for a target of typeFlags: "Refresh", the tools
+// entry with the marker, then the edit commands (MENU_ID_*) the target has: Cut, Copy,
+// Paste and Select All in an editable field, Copy on selected text, each enabled as
+// editFlags (cef_context_menu_edit_state_flags_t) allow. A target that is neither a page
+// nor a frame keeps the runtime's menu.
+void BuildClientMenu(int typeFlags, int editFlags, bool debugMarker, CefRefPtr<CefMenuModel> model);

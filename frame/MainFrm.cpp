@@ -10,6 +10,7 @@
 #include "browser/Zoom.h"
 #include "frame/SignIn.h"
 #include "frame/StartAddress.h"
+#include "frame/TesseraView.h"
 #include "platform/Internet.h"
 #include "platform/InternetAsync.h"
 #include "platform/Keyring.h"
@@ -200,16 +201,17 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     g_browserClient = new SimpleHandler();
     const DeploymentSettings deployment = ReadDeploymentSettings();
     g_browserClient->SetPortalOrigin(ToUtf8(PortalOrigin(deployment)));
+    g_browserClient->SetTrustedOrigins(ToUtf8(deployment.trustedOrigins));
     g_browserClient->SetMainBrowserZoom(m_dStartZoom);
     g_browserClient->SetLocalPagesFolder(ToUtf8(LocalPagesFolder(GetCurrentDirectory())));
     // The bars of the browser's area are drawn in the caption's band: its stretchable
     // middle, below the caption's top highlight, from the art for the ratio a bar is on.
     g_browserClient->SetBarBand(CaptionBand());
 
-    CRect client;
-    GetClientRect(&client);
-    client.left = -2;
-    client.top = -2;
+    // The browser starts where the view's size changes put it (CTesseraView::OnSize).
+    CRect frameClient;
+    GetClientRect(&frameClient);
+    const CRect client = BrowserRectForView(frameClient.Width(), frameClient.Height());
     CefWindowInfo windowInfo;
     windowInfo.SetAsChild(m_hWnd,
                           CefRect{client.left, client.top, client.Width(), client.Height()});

@@ -21,7 +21,8 @@ CString PortalOrigin(const DeploymentSettings& settings) {
 DeploymentSettings ReadDeploymentSettings() {
     return {Setting("TESSERA_PORTAL_HOST", TESSERA_PORTAL_HOST),
             Setting("TESSERA_PORTAL_SCHEME", TESSERA_PORTAL_SCHEME),
-            Setting("TESSERA_PROBE_URL", TESSERA_PROBE_URL)};
+            Setting("TESSERA_PROBE_URL", TESSERA_PROBE_URL),
+            Setting("TESSERA_TRUSTED_ORIGINS", TESSERA_TRUSTED_ORIGINS)};
 }
 
 Credentials SplitCommandLine(const CString& commandLine) {

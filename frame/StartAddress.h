@@ -9,6 +9,8 @@ struct DeploymentSettings {
     CString portalHost;    // TESSERA_PORTAL_HOST
     CString portalScheme;  // TESSERA_PORTAL_SCHEME
     CString probeUrl;      // TESSERA_PROBE_URL
+    // Origins besides the portal's whose pages stay in the client, comma-separated.
+    CString trustedOrigins;  // TESSERA_TRUSTED_ORIGINS
 };
 DeploymentSettings ReadDeploymentSettings();
 

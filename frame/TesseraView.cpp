@@ -13,10 +13,10 @@ CefRefPtr<CefBrowser> MainBrowser() {
 
 }  // namespace
 
-CRect BrowserRectForView(int width, int height, bool bFullScreen) {
-    if (bFullScreen)
-        return CRect(0, 0, width, height);
-    return CRect(-9, -9, width + 11, height + 11);
+CRect BrowserRectForView(int width, int height) {
+    // The browser's window has no border of its own here: an overhang past the client
+    // area would hide the page's edges and its scroll bars under the frame.
+    return CRect(0, 0, width, height);
 }
 
 void CTesseraView::OnDraw(CDC* /*pDC*/) {}
@@ -46,9 +46,7 @@ void CTesseraView::OnSize(UINT nType, int cx, int cy) {
         return;
     CRect client;
     GetClientRect(&client);
-    const CFrameWnd* frame = GetParentFrame();
-    CRect target =
-        BrowserRectForView(client.Width(), client.bottom, frame && frame->IsFullScreen());
+    CRect target = BrowserRectForView(client.Width(), client.Height());
     HDWP hdwp = BeginDeferWindowPos(1);
     hdwp = DeferWindowPos(hdwp, browser->GetHost()->GetWindowHandle(), nullptr, target.left,
                           target.top, target.Width(), target.Height(), SWP_NOZORDER);

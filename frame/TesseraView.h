@@ -19,7 +19,6 @@ public:
 };
 
 // Where the browser's window goes for a view client area of width × height, in the
-// frame's client coordinates: 9 pixels up and left, 20 pixels larger, the overhang
-// clipped by the frame. In a fullscreen frame it covers the view exactly, so that a page's
-// element fills the screen and no more.
-CRect BrowserRectForView(int width, int height, bool bFullScreen = false);
+// frame's client coordinates: over the view exactly, so that the page's viewport is the
+// client area, its edges and scroll bars in sight, maximized, restored or fullscreen.
+CRect BrowserRectForView(int width, int height);

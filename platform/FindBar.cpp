@@ -1,5 +1,6 @@
 #include "platform/FindBar.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -26,13 +27,13 @@ public:
     FindBarWidget(QWidget* area, CFindBar::Owner* owner, BarBand band)
         : BandWidget(area, std::move(band)), m_owner(owner) {
         setObjectName(QLatin1String(CFindBar::kBarName));
-        setAccessibleName(QStringLiteral("Find in page"));
+        setAccessibleName(QCoreApplication::translate("FindBar", "Find in page"));
         setFixedSize(kBarWidth, kBarHeight);
 
         m_field = new QLineEdit(this);
         m_field->setObjectName(QLatin1String(CFindBar::kFieldName));
-        m_field->setAccessibleName(QStringLiteral("Find in page"));
-        m_field->setPlaceholderText(QStringLiteral("Find in page"));
+        m_field->setAccessibleName(QCoreApplication::translate("FindBar", "Find in page"));
+        m_field->setPlaceholderText(QCoreApplication::translate("FindBar", "Find in page"));
         m_field->setStyleSheet(QStringLiteral(
             "QLineEdit { background: rgba(0, 0, 0, 60); color: #eceff3; border: 1px solid "
             "rgba(255, 255, 255, 45); border-radius: 4px; padding: 2px 6px; "
@@ -45,18 +46,20 @@ public:
 
         m_count = new QLabel(this);
         m_count->setObjectName(QLatin1String(CFindBar::kCountName));
-        m_count->setAccessibleName(QStringLiteral("Matches"));
+        m_count->setAccessibleName(QCoreApplication::translate("FindBar", "Matches"));
         m_count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_count->setMinimumWidth(
             m_count->fontMetrics().horizontalAdvance(QStringLiteral("000/000")));
         m_count->setStyleSheet(QStringLiteral("color: #aeb4bd;"));
 
-        auto* previous = new GlyphButton(Glyph::Up, CFindBar::kPreviousName,
-                                         QStringLiteral("Previous match"), this);
-        auto* next =
-            new GlyphButton(Glyph::Down, CFindBar::kNextName, QStringLiteral("Next match"), this);
-        auto* close = new GlyphButton(Glyph::Close, CFindBar::kCloseName,
-                                      QStringLiteral("Close find bar"), this);
+        auto* previous =
+            new GlyphButton(Glyph::Up, CFindBar::kPreviousName,
+                            QCoreApplication::translate("FindBar", "Previous match"), this);
+        auto* next = new GlyphButton(Glyph::Down, CFindBar::kNextName,
+                                     QCoreApplication::translate("FindBar", "Next match"), this);
+        auto* close =
+            new GlyphButton(Glyph::Close, CFindBar::kCloseName,
+                            QCoreApplication::translate("FindBar", "Close find bar"), this);
 
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(10, 6, 6, 6);

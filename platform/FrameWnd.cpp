@@ -462,9 +462,11 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
         case WM_SIZE: {
             ApplyMinMaxInfo();
-            // A window system that ignores the largest size (no window manager) gets the
-            // window back within it; the window's contents never follow beyond it.
-            if (ShrinkToMaxTrackSize())
+            // A window system that ignores the largest size (no window manager) or the
+            // smallest (a Wayland compositor's interactive resize; Qt 6.4 kept the window at
+            // its smallest itself, 6.8 takes the size given) gets the window back within
+            // them; the window's contents never follow beyond them.
+            if (KeepWithinTrackSize())
                 return 0;
             RecalcClientArea();
             CRect rc;
@@ -589,8 +591,9 @@ void CFrameWnd::ApplyMinMaxInfo() {
         m_hWnd->setMaximumSize(maximum);
 }
 
-bool CFrameWnd::ShrinkToMaxTrackSize() {
-    const QSize size = m_hWnd->size(), bounded = size.boundedTo(m_hWnd->maximumSize());
+bool CFrameWnd::KeepWithinTrackSize() {
+    const QSize size = m_hWnd->size(),
+                bounded = size.boundedTo(m_hWnd->maximumSize()).expandedTo(m_hWnd->minimumSize());
     if (size == bounded)
         return false;
     m_hWnd->resize(bounded);

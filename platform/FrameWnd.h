@@ -131,8 +131,9 @@ private:
     // Asks WM_GETMINMAXINFO for the smallest and largest sizes (the platform proposes
     // 136 x 39 and the virtual desktop) and gives them to the window.
     void ApplyMinMaxInfo();
-    // Resizes a window larger than its largest size back to it, soon; false when it fits.
-    bool ShrinkToMaxTrackSize();
+    // Resizes a window larger than its largest size or smaller than its smallest back within
+    // them; false when it fits.
+    bool KeepWithinTrackSize();
     CView* m_pViewActive = nullptr;
     std::unique_ptr<QRegion> m_windowRegion;
 };

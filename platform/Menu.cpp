@@ -1,6 +1,7 @@
 #include "platform/Menu.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QPointer>
 #include <QWidget>
@@ -131,16 +132,30 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, CWnd* pWnd, const RECT* /*
     return TRUE;
 }
 
+namespace {
+
+CString SystemMenuText(const char* text) {
+    return ToU16String(QCoreApplication::translate("SystemMenu", text));
+}
+
+}  // namespace
+
 void AfxFillSystemMenu(CMenu& menu) {
     menu.RemoveAll();
     menu.m_bSystemMenu = TRUE;
-    menu.AppendMenu(MF_STRING, SC_RESTORE, u"&Restore");
-    menu.AppendMenu(MF_STRING, SC_MOVE, u"&Move");
-    menu.AppendMenu(MF_STRING, SC_SIZE, u"&Size");
-    menu.AppendMenu(MF_STRING, SC_MINIMIZE, u"Mi&nimize");
-    menu.AppendMenu(MF_STRING, SC_MAXIMIZE, u"Ma&ximize");
+    menu.AppendMenu(MF_STRING, SC_RESTORE,
+                    SystemMenuText(QT_TRANSLATE_NOOP("SystemMenu", "&Restore")).c_str());
+    menu.AppendMenu(MF_STRING, SC_MOVE,
+                    SystemMenuText(QT_TRANSLATE_NOOP("SystemMenu", "&Move")).c_str());
+    menu.AppendMenu(MF_STRING, SC_SIZE,
+                    SystemMenuText(QT_TRANSLATE_NOOP("SystemMenu", "&Size")).c_str());
+    menu.AppendMenu(MF_STRING, SC_MINIMIZE,
+                    SystemMenuText(QT_TRANSLATE_NOOP("SystemMenu", "Mi&nimize")).c_str());
+    menu.AppendMenu(MF_STRING, SC_MAXIMIZE,
+                    SystemMenuText(QT_TRANSLATE_NOOP("SystemMenu", "Ma&ximize")).c_str());
     menu.AppendMenu(MF_SEPARATOR);
-    menu.AppendMenu(MF_STRING, SC_CLOSE, u"&Close\tAlt+F4");
+    menu.AppendMenu(MF_STRING, SC_CLOSE,
+                    SystemMenuText(QT_TRANSLATE_NOOP("SystemMenu", "&Close\tAlt+F4")).c_str());
 }
 
 void AfxUpdateSystemMenu(CMenu& menu, BOOL bZoomed, BOOL bIconic) {

@@ -178,3 +178,7 @@ BOOL RemoveFile(const CString& path, std::string* error) {
 void ShellOpenFolder(const CString& folder) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(folder)));
 }
+
+BOOL ShellOpenUrl(const std::string& url) {
+    return QDesktopServices::openUrl(QUrl(QString::fromStdString(url))) ? TRUE : FALSE;
+}

@@ -29,6 +29,10 @@ void SetCurrentProcessExplicitAppUserModelID(const CString& appId);
 // Opens folder in the desktop's file manager.
 void ShellOpenFolder(const CString& folder);
 
+// Opens url in the desktop's own program for it (the web browser for web addresses),
+// through the desktop portal or xdg-open; FALSE when nothing could be asked to.
+BOOL ShellOpenUrl(const std::string& url);
+
 // The user's folder for settings: $XDG_CONFIG_HOME when it names an absolute path, else
 // $HOME/.config; empty when neither is known.
 CString GetUserConfigFolder();

@@ -30,3 +30,26 @@ CString JoinPath(const CString& directory, const CString& name) {
         return directory + name;
     return directory + u'/' + name;
 }
+
+std::string UrlOrigin(const std::string& url) {
+    const QUrl parsed(QString::fromStdString(url));
+    if (!parsed.isValid())
+        return std::string();
+    const QString scheme = parsed.scheme().toLower();
+    if (scheme == QLatin1String("file"))
+        return "file://";
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return std::string();
+    if (parsed.host().isEmpty())
+        return std::string();
+    // The host as the engine compares it: lower case, international names in their ASCII
+    // form.
+    QString host = QString::fromLatin1(QUrl::toAce(parsed.host()));
+    if (host.contains(QLatin1Char(':')))
+        host = QLatin1Char('[') + host + QLatin1Char(']');  // an IPv6 address
+    QString origin = scheme + QStringLiteral("://") + host;
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
+    if (parsed.port() != -1 && parsed.port() != defaultPort)
+        origin += QLatin1Char(':') + QString::number(parsed.port());
+    return origin.toStdString();
+}

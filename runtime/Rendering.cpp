@@ -1,6 +1,7 @@
 #include "runtime/Rendering.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <filesystem>
 #include <iterator>
@@ -189,6 +190,43 @@ std::string MergeEngineSwitches(std::string_view existing, const std::vector<std
     for (size_t i = 0; i < tokens.size(); ++i)
         out += (i ? " " : "") + tokens[i];
     return out;
+}
+
+namespace {
+
+// "6.4.2" -> {6, 4, 2}; none unless it is three dot-separated decimal numbers.
+std::optional<std::array<int, 3>> Release(std::string_view text) {
+    std::array<int, 3> parts{};
+    size_t at = 0;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) {
+            if (at >= text.size() || text[at] != '.')
+                return std::nullopt;
+            ++at;
+        }
+        const size_t start = at;
+        int value = 0;
+        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) &&
+               at - start < 6)
+            value = value * 10 + (text[at++] - '0');
+        if (at == start)
+            return std::nullopt;
+        parts[i] = value;
+    }
+    if (at != text.size())
+        return std::nullopt;
+    return parts;
+}
+
+}  // namespace
+
+bool SameToolkitRelease(std::string_view builtFor, std::string_view running) {
+    const auto built = Release(builtFor);
+    return built && built == Release(running);
+}
+
+std::vector<std::string> SoftwareRasterizerGpuSwitches() {
+    return {"--ignore-gpu-blocklist"};
 }
 
 }  // namespace rendering

@@ -43,4 +43,16 @@ std::vector<std::string> VaapiDecodeSwitches();
 // reads only the last of each; a switch already present is not repeated.
 std::string MergeEngineSwitches(std::string_view existing, const std::vector<std::string>& add);
 
+// The toolkit's internal layout that the view's frame hand-on reads is fixed for one
+// release only: true when the running toolkit's version ("6.4.2") is the one the client was
+// built against, major, minor and patch alike. Anything else, an empty or malformed text
+// included, is false, and the view keeps the toolkit's own path.
+bool SameToolkitRelease(std::string_view builtFor, std::string_view running);
+
+// The engine's switches on the GPU path where its OpenGL is a software rasterizer (a
+// deployment that asked for TESSERA_RENDERING=gpu on a machine without a GPU): the
+// engine's GPU blocklist refuses WebGL on such a rasterizer, so it is ignored there, and
+// there only.
+std::vector<std::string> SoftwareRasterizerGpuSwitches();
+
 }  // namespace rendering

@@ -25,8 +25,22 @@ public:
                                   CefRefPtr<CefV8Context> /*context*/) {}
 };
 
+// The switches the runtime starts its engine with.
+class CefCommandLine : public virtual CefBase {
+public:
+    virtual bool HasSwitch(const CefString& name) = 0;
+    // name without its leading dashes ("force-dark-mode").
+    virtual void AppendSwitch(const CefString& name) = 0;
+    virtual void AppendSwitchWithValue(const CefString& name, const CefString& value) = 0;
+};
+
 class CefApp : public virtual CefBase {
 public:
+    // Before the runtime starts its engine (processType empty: the browser process): the
+    // application may add switches. The runtime knows force-dark-mode (pages prefer the
+    // dark color scheme) and passes the engine the others as they are.
+    virtual void OnBeforeCommandLineProcessing(const CefString& /*processType*/,
+                                               CefRefPtr<CefCommandLine> /*commandLine*/) {}
     virtual CefRefPtr<CefBrowserProcessHandler> GetBrowserProcessHandler() { return nullptr; }
     virtual CefRefPtr<CefRenderProcessHandler> GetRenderProcessHandler() { return nullptr; }
 };

@@ -18,6 +18,8 @@ public:
     virtual CefString GetSourceUrl() = 0;
     virtual CefString GetSelectionText() = 0;
     virtual bool IsEditable() = 0;
+    // A mask of cef_context_menu_edit_state_flags_t.
+    virtual EditStateFlags GetEditStateFlags() = 0;
 };
 
 class CefMenuModel : public virtual CefBase {
@@ -28,6 +30,9 @@ public:
     virtual bool AddSeparator() = 0;
     virtual int GetCommandIdAt(int index) = 0;
     virtual CefString GetLabelAt(int index) = 0;
+    // Entries are enabled when added; a disabled one shows greyed and cannot be chosen.
+    virtual bool SetEnabled(int commandId, bool enabled) = 0;
+    virtual bool IsEnabled(int commandId) = 0;
 };
 
 class CefContextMenuHandler : public virtual CefBase {
@@ -120,10 +125,11 @@ public:
 class CefLifeSpanHandler : public virtual CefBase {
 public:
     // A page asks for a window: true refuses it. The window's client and settings may be
-    // changed.
+    // changed. userGesture: the page asked while handling the user's click or key.
     virtual bool OnBeforePopup(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
                                const CefString& /*targetUrl*/, const CefString& /*targetFrameName*/,
-                               const CefPopupFeatures& /*popupFeatures*/,
+                               cef_window_open_disposition_t /*targetDisposition*/,
+                               bool /*userGesture*/, const CefPopupFeatures& /*popupFeatures*/,
                                CefWindowInfo& /*windowInfo*/, CefRefPtr<CefClient>& /*client*/,
                                CefBrowserSettings& /*settings*/, bool* /*noJavascriptAccess*/) {
         return false;
@@ -175,7 +181,10 @@ class CefRequestHandler : public virtual CefBase {
 public:
     // frame is about to navigate to url (isRedirect: the server sent it on to url). True
     // cancels the navigation: the frame keeps what it shows, and a main frame whose
-    // server sent it to url hears of that as a failed load of url.
+    // server sent it to url hears of that as a failed load of url. transition tells the
+    // client's own loads (TT_EXPLICIT), reloads and history steps from the page's;
+    // userGesture: the user's click or key started it (a link, a form, a script run at
+    // once from a click).
     virtual bool OnBeforeBrowse(CefRefPtr<CefBrowser> /*browser*/, CefRefPtr<CefFrame> /*frame*/,
                                 const CefString& /*url*/, cef_transition_type_t /*transition*/,
                                 bool /*userGesture*/, bool /*isRedirect*/) {

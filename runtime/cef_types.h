@@ -103,6 +103,31 @@ enum cef_context_menu_type_flags_t {
 };
 using TypeFlags = cef_context_menu_type_flags_t;
 
+// What the engine says can be done in the menu's target (an editable field, a selection).
+enum cef_context_menu_edit_state_flags_t {
+    CM_EDITFLAG_NONE = 0,
+    CM_EDITFLAG_CAN_UNDO = 1 << 0,
+    CM_EDITFLAG_CAN_REDO = 1 << 1,
+    CM_EDITFLAG_CAN_CUT = 1 << 2,
+    CM_EDITFLAG_CAN_COPY = 1 << 3,
+    CM_EDITFLAG_CAN_PASTE = 1 << 4,
+    CM_EDITFLAG_CAN_DELETE = 1 << 5,
+    CM_EDITFLAG_CAN_SELECT_ALL = 1 << 6,
+};
+using EditStateFlags = cef_context_menu_edit_state_flags_t;
+
+// Menu commands the runtime carries out itself on the menu's target when the client's
+// context-menu handler does not claim them.
+enum cef_menu_id_t {
+    MENU_ID_UNDO = 110,
+    MENU_ID_REDO = 111,
+    MENU_ID_CUT = 112,
+    MENU_ID_COPY = 113,
+    MENU_ID_PASTE = 114,
+    MENU_ID_DELETE = 115,
+    MENU_ID_SELECT_ALL = 116,
+};
+
 using cef_event_flags_t = uint32_t;
 
 enum cef_v8_propertyattribute_t {

@@ -1,22 +1,11 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need, where it is missing (Debian 12).
+# Installs what building, running and testing need on this machine, where it is missing
+# (the list: scripts/packages.sh).
 set -euo pipefail
-
-packages=(
-  cmake g++ make pkg-config python3
-  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-webengine-dev-tools
-  libqt6webenginecore6-bin libqt6opengl6-dev libgl-dev qt6-qpa-plugins
-  libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth openbox xdotool x11-utils x11-xserver-utils imagemagick
-  fonts-noto-cjk fonts-dejavu-core
-  dbus python3-dbus python3-gi libglib2.0-bin openssl libnss3-tools sqlite3
-  desktop-file-utils appstream lintian dpkg-dev fakeroot file librsvg2-bin help2man man-db
-  weston qt6-wayland at-spi2-core python3-pyatspi gir1.2-atspi-2.0
-  clang libclang-rt-14-dev
-  ffmpeg libxdamage-dev nodejs
-  libsecret-1-dev libxss-dev libx11-dev libxext-dev gnome-keyring libsecret-tools
-  libwayland-dev wayland-protocols qt6-base-private-dev
-)
+here=$(dirname "$0")
+. "$here/packages.sh"
+. /etc/os-release
+mapfile -t packages < <(tessera_packages "${VERSION_CODENAME:-bookworm}")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs every tier: the unit tier also under AddressSanitizer with
 # UndefinedBehaviorSanitizer, its threading test under ThreadSanitizer, and each fuzz target
-# (clang's libFuzzer) for a few seconds from its seed corpus.
+# (clang's libFuzzer) for a few seconds from its seed corpus; then the unit, integration and
+# e2e tiers on Debian 13 (scripts/debian13.sh; skipped with a reason where its root cannot be
+# made, or with TESSERA_DEBIAN13=0).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -27,4 +29,12 @@ echo "== threads under ThreadSanitizer =="
 TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build-tsan --output-on-failure -L threads || status=1
 echo "== fuzz targets, briefly =="
 ctest --test-dir build-fuzz --output-on-failure -j "$jobs" -L fuzz || status=1
+if [ "${TESSERA_DEBIAN13:-1}" = 0 ]; then
+  echo "debian13: skipped: TESSERA_DEBIAN13=0"
+else
+  debian13=0
+  JOBS=$jobs scripts/debian13.sh test || debian13=$?
+  # 77: the root could not be made (the script said why); the tiers above decide.
+  [ $debian13 -eq 0 ] || [ $debian13 -eq 77 ] || status=1
+fi
 exit $status

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+
 #include "platform/Menu.h"
 #include "platform/Monitor.h"
 #include "platform/System.h"
@@ -409,9 +411,25 @@ const CaptionButtonPlace* CSkinFrameWnd::AccessibleButton(long nChild) const {
     return &m_layout.buttons[m_layout.readingOrder[size_t(nChild - 1)]];
 }
 
+namespace {
+
+// The buttons' names above as the translations know them.
+[[maybe_unused]] const char* const kCaptionButtonNames[] = {
+    QT_TRANSLATE_NOOP("CaptionButton", "About"),    QT_TRANSLATE_NOOP("CaptionButton", "Minimize"),
+    QT_TRANSLATE_NOOP("CaptionButton", "Maximize"), QT_TRANSLATE_NOOP("CaptionButton", "Restore"),
+    QT_TRANSLATE_NOOP("CaptionButton", "Close"),
+};
+
+}  // namespace
+
 CString CSkinFrameWnd::get_accName(long nChild) {
     const CaptionButtonPlace* place = AccessibleButton(nChild);
-    return place && place->pszAccessibleName ? CString(place->pszAccessibleName) : CString();
+    if (!place || !place->pszAccessibleName)
+        return CString();
+    // In the desktop's language.
+    return FromUtf8(QCoreApplication::translate("CaptionButton",
+                                                ToUtf8(CString(place->pszAccessibleName)).c_str())
+                        .toStdString());
 }
 
 long CSkinFrameWnd::get_accRole(long nChild) {

@@ -29,6 +29,7 @@ public:
         m_sourceUrl = ToU16String(request->mediaUrl().toString());
         m_selection = ToU16String(request->selectedText());
         m_editable = request->isContentEditable();
+        m_editFlags = EditStateFlagsOf(request->editFlags());
     }
     int GetXCoord() override { return m_x; }
     int GetYCoord() override { return m_y; }
@@ -37,9 +38,29 @@ public:
     CefString GetSourceUrl() override { return m_sourceUrl; }
     CefString GetSelectionText() override { return m_selection; }
     bool IsEditable() override { return m_editable; }
+    EditStateFlags GetEditStateFlags() override { return static_cast<EditStateFlags>(m_editFlags); }
 
 private:
+    static int EditStateFlagsOf(QWebEngineContextMenuRequest::EditFlags flags) {
+        const std::pair<QWebEngineContextMenuRequest::EditFlag, int> kFlags[] = {
+            {QWebEngineContextMenuRequest::CanUndo, CM_EDITFLAG_CAN_UNDO},
+            {QWebEngineContextMenuRequest::CanRedo, CM_EDITFLAG_CAN_REDO},
+            {QWebEngineContextMenuRequest::CanCut, CM_EDITFLAG_CAN_CUT},
+            {QWebEngineContextMenuRequest::CanCopy, CM_EDITFLAG_CAN_COPY},
+            {QWebEngineContextMenuRequest::CanPaste, CM_EDITFLAG_CAN_PASTE},
+            {QWebEngineContextMenuRequest::CanDelete, CM_EDITFLAG_CAN_DELETE},
+            {QWebEngineContextMenuRequest::CanSelectAll, CM_EDITFLAG_CAN_SELECT_ALL},
+        };
+        int out = CM_EDITFLAG_NONE;
+        for (const auto& [flag, cef] : kFlags) {
+            if (flags.testFlag(flag))
+                out |= cef;
+        }
+        return out;
+    }
+
     int m_flags;
+    int m_editFlags = CM_EDITFLAG_NONE;
     int m_x = 0, m_y = 0;
     CefString m_linkUrl, m_sourceUrl, m_selection;
     bool m_editable = false;
@@ -52,6 +73,7 @@ public:
     struct Item {
         int commandId;
         CefString label;
+        bool enabled = true;
     };
     bool Clear() override {
         m_items.clear();
@@ -69,6 +91,23 @@ public:
     int GetCommandIdAt(int index) override { return valid(index) ? m_items[index].commandId : -1; }
     CefString GetLabelAt(int index) override {
         return valid(index) ? m_items[index].label : CefString();
+    }
+    bool SetEnabled(int commandId, bool enabled) override {
+        bool found = false;
+        for (Item& item : m_items) {
+            if (item.commandId == commandId && commandId != kSeparatorId) {
+                item.enabled = enabled;
+                found = true;
+            }
+        }
+        return found;
+    }
+    bool IsEnabled(int commandId) override {
+        for (const Item& item : m_items) {
+            if (item.commandId == commandId && commandId != kSeparatorId)
+                return item.enabled;
+        }
+        return false;
     }
     const std::vector<Item>& items() const { return m_items; }
 
@@ -98,6 +137,28 @@ void AddEngineEntries(QWebEngineView* view, MenuModel* model) {
 bool IsEngineCommand(int commandId) {
     return commandId >= kEngineCommandFirst &&
            commandId < kEngineCommandFirst + QWebEnginePage::WebActionCount;
+}
+
+// The engine's action for a command the runtime carries out itself; NoWebAction for none.
+QWebEnginePage::WebAction ActionFor(int commandId) {
+    if (IsEngineCommand(commandId))
+        return static_cast<QWebEnginePage::WebAction>(commandId - kEngineCommandFirst);
+    switch (commandId) {
+        case MENU_ID_UNDO:
+            return QWebEnginePage::Undo;
+        case MENU_ID_REDO:
+            return QWebEnginePage::Redo;
+        case MENU_ID_CUT:
+            return QWebEnginePage::Cut;
+        case MENU_ID_COPY:
+            return QWebEnginePage::Copy;
+        case MENU_ID_PASTE:
+            return QWebEnginePage::Paste;
+        case MENU_ID_SELECT_ALL:
+            return QWebEnginePage::SelectAll;
+        default:
+            return QWebEnginePage::NoWebAction;
+    }
 }
 
 }  // namespace
@@ -143,18 +204,16 @@ void ShowContextMenu(BrowserImpl* browser, QWebEngineView* view,
         // Labels keep their '&': it marks the mnemonic.
         QAction* action = menu->addAction(ToQString(item.label.ToString16()));
         int commandId = item.commandId;
-        if (IsEngineCommand(commandId))
-            action->setEnabled(view->pageAction(static_cast<QWebEnginePage::WebAction>(
-                                                    commandId - kEngineCommandFirst))
-                                   ->isEnabled());
+        const QWebEnginePage::WebAction webAction = ActionFor(commandId);
+        action->setEnabled(item.enabled && (!IsEngineCommand(commandId) ||
+                                            view->pageAction(webAction)->isEnabled()));
         QObject::connect(action, &QAction::triggered, view, [=] {
             if (browser->isClosed())
                 return;
             bool claimed =
                 handler && handler->OnContextMenuCommand(self, frame, params, commandId, 0);
-            if (!claimed && IsEngineCommand(commandId) && browser->page())
-                browser->page()->triggerAction(
-                    static_cast<QWebEnginePage::WebAction>(commandId - kEngineCommandFirst));
+            if (!claimed && webAction != QWebEnginePage::NoWebAction && browser->page())
+                browser->page()->triggerAction(webAction);
         });
     }
     // Dismissed after a chosen entry has run: the menu hides before it triggers. The

@@ -15,8 +15,8 @@ namespace cefqt {
 class BrowserImpl;
 
 // The engine's own entries are numbered from here on: this number plus the entry's
-// QWebEnginePage::WebAction.
-constexpr int kEngineCommandFirst = 100;
+// QWebEnginePage::WebAction (above the runtime's MENU_ID_ commands).
+constexpr int kEngineCommandFirst = 1000;
 
 // The target's type flags: page always (the engine reports no other document level),
 // link, media, selection and editable from the request (none: page only).

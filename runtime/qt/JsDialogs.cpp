@@ -119,7 +119,8 @@ DialogParts MakeDialog(QWidget* parent, PageDialogKind kind, const QString& titl
     }
     if (stopOption) {
         // Alt+P checks it from the keyboard.
-        parts.stop = new QCheckBox(QLatin1Char('&') + QString::fromLatin1(kStopDialogsLabel));
+        parts.stop = new QCheckBox(QLatin1Char('&') +
+                                   QCoreApplication::translate("PageDialog", kStopDialogsLabel));
         parts.stop->setObjectName(QLatin1String(kPageDialogStopName));
         layout->addWidget(parts.stop);
     }

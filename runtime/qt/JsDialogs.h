@@ -18,7 +18,8 @@ inline constexpr char kPageDialogMessageName[] = "message";
 inline constexpr char kPageDialogTextName[] = "text";
 inline constexpr char kPageDialogStopName[] = "stopDialogs";
 
-inline constexpr char kStopDialogsLabel[] = "Prevent this page from creating additional dialogs";
+inline constexpr char kStopDialogsLabel[] =
+    QT_TRANSLATE_NOOP("PageDialog", "Prevent this page from creating additional dialogs");
 
 // The dialog's title for a page of that origin: scheme, host and port only; "This page"
 // where the origin names no host (a local file).

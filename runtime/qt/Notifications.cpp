@@ -1,11 +1,13 @@
 #include "runtime/qt/Notifications.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QImage>
 #include <QWebEngineNotification>
 #include <QWebEngineProfile>
@@ -14,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "runtime/NotificationSlots.h"
 #include "runtime/qt/Browser.h"
 #include "runtime/qt/Page.h"
 #include "runtime/qt/RuntimeState.h"
@@ -65,6 +68,18 @@ constexpr int kLargestIcon = 128;
 // The service shows the body as markup where it says so: the page's text stays text.
 QString Body(const QString& message, bool markup) {
     return markup ? message.toHtmlEscaped() : message;
+}
+
+// The application's own icon, as its windows show it, for a notification whose page gives
+// none.
+QImage ApplicationIcon() {
+    for (BrowserImpl* browser : State().browsers) {
+        View* view = browser->isClosed() ? nullptr : browser->view();
+        const QIcon icon = view ? view->window()->windowIcon() : QIcon();
+        if (!icon.isNull())
+            return icon.pixmap(QSize(kLargestIcon, kLargestIcon)).toImage();
+    }
+    return QGuiApplication::windowIcon().pixmap(QSize(kLargestIcon, kLargestIcon)).toImage();
 }
 
 QVariantMap Hints(const QImage& icon) {
@@ -166,6 +181,7 @@ private slots:
     }
 
     void OnClosed(uint id, uint /*reason*/) {
+        m_slots.Closed(id);
         auto node = m_shown.extract(id);
         if (!node.empty())
             node.mapped()->close();
@@ -182,18 +198,21 @@ private:
     }
 
     void Send(std::unique_ptr<QWebEngineNotification> notification) {
-        // A notification of the same page and tag replaces the one on screen.
-        uint replaces = 0;
-        for (const auto& [id, shown] : m_shown) {
-            if (shown->matches(notification.get()))
-                replaces = id;
-        }
+        // Each its own, unless the same origin gave the same tag to one on screen.
+        const std::string origin = notification->origin().toString().toStdString();
+        const std::string tag = notification->tag().toStdString();
+        const uint replaces = m_slots.Replaces(origin, tag);
+        const QString body =
+            QString::fromStdString(NotificationBody(origin, notification->message().toStdString()));
+        const QImage icon =
+            notification->icon().isNull() ? ApplicationIcon() : notification->icon();
         QDBusMessage call =
             QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
-        call << QGuiApplication::applicationDisplayName() << replaces << QString()
-             << notification->title() << Body(notification->message(), m_bodyMarkup)
-             << QStringList{kDefaultAction, QStringLiteral("Open")} << Hints(notification->icon())
-             << -1;
+        call << QGuiApplication::applicationDisplayName() << replaces
+             << QGuiApplication::desktopFileName() << notification->title()
+             << Body(body, m_bodyMarkup)
+             << QStringList{kDefaultAction, QCoreApplication::translate("Notifications", "Open")}
+             << Hints(icon) << -1;
         auto* watcher =
             new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
         QWebEngineNotification* raw = notification.get();
@@ -201,7 +220,7 @@ private:
         // The page closed it before the service answered: it goes when the answer comes.
         connect(raw, &QWebEngineNotification::closed, this, [this, raw] { OnPageClosed(raw); });
         connect(watcher, &QDBusPendingCallWatcher::finished, this,
-                [this, raw, replaces](QDBusPendingCallWatcher* pending) {
+                [this, raw, replaces, origin, tag](QDBusPendingCallWatcher* pending) {
                     QDBusPendingReply<uint> reply = *pending;
                     pending->deleteLater();
                     auto node = m_sending.extract(raw);
@@ -214,6 +233,7 @@ private:
                     }
                     if (replaces != 0 && replaces != id)
                         m_shown.erase(replaces);
+                    m_slots.Shown(id, replaces, origin, tag);
                     m_shown[id] = std::move(node.mapped());
                     m_shown[id]->show();
                 });
@@ -226,6 +246,7 @@ private:
             if (it->second.get() == notification) {
                 uint id = it->first;
                 m_shown.erase(it);
+                m_slots.Closed(id);
                 CloseOnService(id);
                 return;
             }
@@ -245,6 +266,7 @@ private:
     std::vector<std::unique_ptr<QWebEngineNotification>> m_waiting;  // for the capabilities
     std::map<QWebEngineNotification*, std::unique_ptr<QWebEngineNotification>> m_sending;
     std::map<uint, std::unique_ptr<QWebEngineNotification>> m_shown;  // by the service's id
+    NotificationSlots m_slots;  // which one a tagged notification replaces
 };
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "runtime/qt/Browser.h"
 #include "runtime/qt/Permissions.h"
 #include "runtime/qt/RuntimeState.h"
+#include "runtime/qt/View.h"
 
 namespace cefqt {
 namespace {
@@ -68,16 +69,32 @@ private:
     BrowserImpl* m_browser;  // outlives the page
 };
 
-// A frame within the page. The engine names none of them, so it has no address, and the
-// client cannot load into it.
+cef_window_open_disposition_t DispositionOf(QWebEngineNewWindowRequest::DestinationType type) {
+    switch (type) {
+        case QWebEngineNewWindowRequest::InNewTab:
+            return WOD_NEW_FOREGROUND_TAB;
+        case QWebEngineNewWindowRequest::InNewBackgroundTab:
+            return WOD_NEW_BACKGROUND_TAB;
+        case QWebEngineNewWindowRequest::InNewDialog:
+            return WOD_NEW_POPUP;
+        case QWebEngineNewWindowRequest::InNewWindow:
+        default:
+            return WOD_NEW_WINDOW;
+    }
+}
+
+// A frame below the main frame, as far as a navigation names it.
 class SubFrame : public CefFrame {
 public:
+    explicit SubFrame(const QUrl& url) : m_url(ToU16String(url.toString())) {}
     bool IsMain() override { return false; }
-    CefString GetURL() override { return CefString(); }
+    CefString GetURL() override { return m_url; }
+    // The engine offers the embedder no way into a sub-frame.
     void LoadURL(const CefString&) override {}
     void LoadString(const CefString&, const CefString&) override {}
 
 private:
+    CefString m_url;
     IMPLEMENT_REFCOUNTING(SubFrame);
 };
 
@@ -199,10 +216,15 @@ bool Page::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is
     CefRefPtr<CefRequestHandler> handler = Handler(&CefClient::GetRequestHandler);
     if (!handler)
         return true;
-    CefRefPtr<CefFrame> frame = isMainFrame ? m_browser->GetMainFrame() : new SubFrame;
+    CefRefPtr<CefFrame> frame =
+        isMainFrame ? m_browser->GetMainFrame() : CefRefPtr<CefFrame>(new SubFrame(url));
     const bool redirect = type == NavigationTypeRedirect;
+    // The engine names no gesture here, and gives a script's navigation the type of a
+    // link's: one the page starts right after the user's click or key in this browser
+    // counts as the user's.
+    const bool gesture = !redirect && m_browser->view() && m_browser->view()->HasUserActivation();
     if (!handler->OnBeforeBrowse(m_browser, frame, ToU16String(url.toString(QUrl::FullyEncoded)),
-                                 TransitionOf(type), type == NavigationTypeLinkClicked, redirect))
+                                 TransitionOf(type), gesture, redirect))
         return true;
     // The engine ends a cancelled load as stopped; one its server sent on is told as failed.
     if (isMainFrame && redirect)
@@ -336,6 +358,7 @@ void Page::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
         // True: the client does not want the window; the page gets none.
         if (handler->OnBeforePopup(m_browser, m_browser->GetMainFrame(),
                                    ToU16String(request.requestedUrl().toString()), CefString(),
+                                   DispositionOf(request.destination()), request.isUserInitiated(),
                                    features, windowInfo, popupClient, popupSettings,
                                    &noJavascriptAccess))
             return;

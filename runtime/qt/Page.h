@@ -41,9 +41,9 @@ public:
     static constexpr std::chrono::milliseconds kLeaveAnswerTimeout{3000};
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    // Every navigation of the page's frames goes by the client's request handler first.
+    // The client may keep a navigation of the page from happening (OnBeforeBrowse).
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Console messages stay in the page: they may carry addresses and what users typed.
     // Those of the runtime's own media reports are taken in.
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString& message, int,

@@ -1,5 +1,6 @@
 #include "runtime/qt/Permissions.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
@@ -19,6 +20,7 @@
 #include "platform/QtString.h"
 #include "runtime/qt/Browser.h"
 #include "runtime/qt/Page.h"
+#include "runtime/qt/PermissionRequest.h"
 #include "runtime/qt/View.h"
 
 namespace cefqt {
@@ -30,26 +32,31 @@ struct Request {
     uint32_t mask = 0;  // cef_media_access_permission_types_t or cef_permission_request_types_t
 };
 
-Request RequestFor(QWebEnginePage::Feature feature) {
+// The clipboard and the local fonts have no request of the runtime's: refused.
+Request RequestFor(PermissionFeature feature) {
     switch (feature) {
-        case QWebEnginePage::MediaAudioCapture:
+        case PermissionFeature::AudioCapture:
             return {true, CEF_MEDIA_PERMISSION_DEVICE_AUDIO_CAPTURE};
-        case QWebEnginePage::MediaVideoCapture:
+        case PermissionFeature::VideoCapture:
             return {true, CEF_MEDIA_PERMISSION_DEVICE_VIDEO_CAPTURE};
-        case QWebEnginePage::MediaAudioVideoCapture:
+        case PermissionFeature::AudioVideoCapture:
             return {true, CEF_MEDIA_PERMISSION_DEVICE_AUDIO_CAPTURE |
                               CEF_MEDIA_PERMISSION_DEVICE_VIDEO_CAPTURE};
-        case QWebEnginePage::DesktopVideoCapture:
+        case PermissionFeature::DesktopVideoCapture:
             return {true, CEF_MEDIA_PERMISSION_DESKTOP_VIDEO_CAPTURE};
-        case QWebEnginePage::DesktopAudioVideoCapture:
+        case PermissionFeature::DesktopAudioVideoCapture:
             return {true, CEF_MEDIA_PERMISSION_DESKTOP_AUDIO_CAPTURE |
                               CEF_MEDIA_PERMISSION_DESKTOP_VIDEO_CAPTURE};
-        case QWebEnginePage::Notifications:
+        case PermissionFeature::Notifications:
             return {false, CEF_PERMISSION_TYPE_NOTIFICATIONS};
-        case QWebEnginePage::Geolocation:
+        case PermissionFeature::Geolocation:
             return {false, CEF_PERMISSION_TYPE_GEOLOCATION};
-        case QWebEnginePage::MouseLock:
+        case PermissionFeature::MouseLock:
             return {false, CEF_PERMISSION_TYPE_POINTER_LOCK};
+        case PermissionFeature::ClipboardReadWrite:
+        case PermissionFeature::LocalFontsAccess:
+        case PermissionFeature::Unsupported:
+            break;
     }
     return {};
 }
@@ -60,32 +67,37 @@ QString OriginText(const QUrl& origin) {
                            QUrl::RemoveFragment | QUrl::StripTrailingSlash);
 }
 
-// "<who> wants to <what>."
+// "<who> wants to <what>.", whole sentences for the translations.
 QString Question(const QString& origin, const Request& request) {
-    QString what;
+    const char* sentence;
     if (request.media) {
         bool audio = request.mask & CEF_MEDIA_PERMISSION_DEVICE_AUDIO_CAPTURE;
         bool video = request.mask & CEF_MEDIA_PERMISSION_DEVICE_VIDEO_CAPTURE;
         if (request.mask & CEF_MEDIA_PERMISSION_DESKTOP_VIDEO_CAPTURE)
-            what = request.mask & CEF_MEDIA_PERMISSION_DESKTOP_AUDIO_CAPTURE
-                       ? QStringLiteral("share your screen and its sound")
-                       : QStringLiteral("share your screen");
+            sentence =
+                request.mask & CEF_MEDIA_PERMISSION_DESKTOP_AUDIO_CAPTURE
+                    ? QT_TRANSLATE_NOOP("PermissionDialog",
+                                        "%1 wants to share your screen and its sound.")
+                    : QT_TRANSLATE_NOOP("PermissionDialog", "%1 wants to share your screen.");
         else if (audio && video)
-            what = QStringLiteral("use your microphone and camera");
+            sentence = QT_TRANSLATE_NOOP("PermissionDialog",
+                                         "%1 wants to use your microphone and camera.");
         else
-            what =
-                video ? QStringLiteral("use your camera") : QStringLiteral("use your microphone");
+            sentence =
+                video ? QT_TRANSLATE_NOOP("PermissionDialog", "%1 wants to use your camera.")
+                      : QT_TRANSLATE_NOOP("PermissionDialog", "%1 wants to use your microphone.");
     } else if (request.mask & CEF_PERMISSION_TYPE_NOTIFICATIONS) {
-        what = QStringLiteral("show notifications");
+        sentence = QT_TRANSLATE_NOOP("PermissionDialog", "%1 wants to show notifications.");
     } else if (request.mask & CEF_PERMISSION_TYPE_GEOLOCATION) {
-        what = QStringLiteral("know your location");
+        sentence = QT_TRANSLATE_NOOP("PermissionDialog", "%1 wants to know your location.");
     } else {
-        what = QStringLiteral("hide and lock your mouse pointer");
+        sentence =
+            QT_TRANSLATE_NOOP("PermissionDialog", "%1 wants to hide and lock your mouse pointer.");
     }
     QString who = origin == QLatin1String("file:") || origin == QLatin1String("file://")
-                      ? QStringLiteral("A local page")
+                      ? QCoreApplication::translate("PermissionDialog", "A local page")
                       : origin;
-    return QStringLiteral("%1 wants to %2.").arg(who, what);
+    return QCoreApplication::translate("PermissionDialog", sentence).arg(who);
 }
 
 // One request of a page, answered once. Its last holder answers a request nobody
@@ -93,8 +105,7 @@ QString Question(const QString& origin, const Request& request) {
 // answered no more.
 class Answer {
 public:
-    Answer(Page* page, const QUrl& origin, QWebEnginePage::Feature feature)
-        : m_page(page), m_origin(origin), m_feature(feature) {}
+    Answer(Page* page, PermissionRequest request) : m_page(page), m_request(std::move(request)) {}
     ~Answer() { Give(false); }
     Answer(const Answer&) = delete;
     Answer& operator=(const Answer&) = delete;
@@ -104,21 +115,18 @@ public:
             return;
         m_given = true;
         if (m_page)
-            m_page->setFeaturePermission(m_origin, m_feature,
-                                         granted ? QWebEnginePage::PermissionGrantedByUser
-                                                 : QWebEnginePage::PermissionDeniedByUser);
+            m_request.Answer(granted);
     }
     void Withdraw() { m_given = true; }
     // Waiting for an answer: not given, not withdrawn, its page still there.
     bool waiting() const { return !m_given && m_page; }
-    bool Is(const QWebEnginePage* page, const QUrl& origin, QWebEnginePage::Feature feature) const {
-        return m_page == page && m_origin == origin && m_feature == feature;
+    bool Is(const QWebEnginePage* page, const QUrl& origin, PermissionFeature feature) const {
+        return m_page == page && m_request.origin() == origin && m_request.feature() == feature;
     }
 
 private:
     QPointer<QWebEnginePage> m_page;
-    QUrl m_origin;
-    QWebEnginePage::Feature m_feature;
+    PermissionRequest m_request;
     bool m_given = false;
 };
 
@@ -238,8 +246,10 @@ QDialog* ShowQuestion(QWidget* window, const QString& question) {
     text->setWordWrap(true);
     text->setMinimumWidth(dialog->fontMetrics().averageCharWidth() * 40);
     auto* buttons = new QDialogButtonBox(dialog);
-    buttons->addButton(QStringLiteral("Allow"), QDialogButtonBox::AcceptRole);
-    QPushButton* deny = buttons->addButton(QStringLiteral("Deny"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QCoreApplication::translate("PermissionDialog", "Allow"),
+                       QDialogButtonBox::AcceptRole);
+    QPushButton* deny = buttons->addButton(QCoreApplication::translate("PermissionDialog", "Deny"),
+                                           QDialogButtonBox::RejectRole);
     deny->setDefault(true);  // Enter keeps the device closed
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
@@ -288,20 +298,20 @@ void AskUser(Page* page, const QString& origin, const Request& request,
     OpenQuestions()[dialog] = {key, request.mask, {std::move(answer)}};
 }
 
-void OnRequested(Page* page, const QUrl& origin, QWebEnginePage::Feature feature) {
-    auto answer = std::make_shared<Answer>(page, origin, feature);
+void OnRequested(Page* page, const PermissionRequest& permission) {
+    auto answer = std::make_shared<Answer>(page, permission);
     auto& open = OpenRequests();
     open.erase(std::remove_if(open.begin(), open.end(), [](const auto& a) { return a.expired(); }),
                open.end());
     open.push_back(answer);
 
     BrowserImpl* browser = page->browser();
-    Request request = RequestFor(feature);
+    Request request = RequestFor(permission.feature());
     if (request.mask == 0 || browser->isClosed())
         return;  // refused as the answer goes
     CefRefPtr<CefClient> client = browser->client();
     CefRefPtr<CefPermissionHandler> handler = client ? client->GetPermissionHandler() : nullptr;
-    QString originText = OriginText(origin);
+    QString originText = OriginText(permission.origin());
     bool handled = false;
     if (handler && request.media) {
         handled = handler->OnRequestMediaAccessPermission(
@@ -319,7 +329,7 @@ void OnRequested(Page* page, const QUrl& origin, QWebEnginePage::Feature feature
 
 // The engine no longer waits (the page navigated or went): the request is answered no
 // more, and a question nobody waits for any longer goes from the screen.
-void OnCanceled(Page* page, const QUrl& origin, QWebEnginePage::Feature feature) {
+void OnCanceled(Page* page, const QUrl& origin, PermissionFeature feature) {
     for (const auto& weak : OpenRequests()) {
         if (auto answer = weak.lock(); answer && answer->Is(page, origin, feature))
             answer->Withdraw();
@@ -337,14 +347,11 @@ void OnCanceled(Page* page, const QUrl& origin, QWebEnginePage::Feature feature)
 }  // namespace
 
 void HandlePermissionRequests(Page* page) {
-    QObject::connect(page, &QWebEnginePage::featurePermissionRequested, page,
-                     [page](const QUrl& origin, QWebEnginePage::Feature feature) {
-                         OnRequested(page, origin, feature);
-                     });
-    QObject::connect(page, &QWebEnginePage::featurePermissionRequestCanceled, page,
-                     [page](const QUrl& origin, QWebEnginePage::Feature feature) {
-                         OnCanceled(page, origin, feature);
-                     });
+    WatchPermissionRequests(
+        page, [page](const PermissionRequest& request) { OnRequested(page, request); },
+        [page](const QUrl& origin, PermissionFeature feature) {
+            OnCanceled(page, origin, feature);
+        });
 }
 
 void SetPermissionDialogAnswerForTesting(

@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace cefqt {
 
@@ -132,6 +134,12 @@ void QuietWithoutOpenGL(QtMsgType type, const QMessageLogContext& context, const
         s_previousHandler(type, context, message);
 }
 
+void AddEngineSwitches(const std::vector<std::string>& switches) {
+    const std::string flags = rendering::MergeEngineSwitches(
+        qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").toStdString(), switches);
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", QByteArray::fromStdString(flags));
+}
+
 }  // namespace
 
 void ChooseRenderingBeforeToolkit() {
@@ -171,16 +179,18 @@ rendering::Path ApplyRendering() {
     } else if (s_early.gpuDevice) {
         const QByteArray name = qgetenv("LIBVA_DRIVER_NAME");
         choice.vaapiDriver = rendering::FindVaapiDriver(VaapiFolders(), name.toStdString());
-        if (!choice.vaapiDriver.empty()) {
-            const std::string flags =
-                rendering::MergeEngineSwitches(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").toStdString(),
-                                               rendering::VaapiDecodeSwitches());
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", QByteArray::fromStdString(flags));
-        }
+        if (!choice.vaapiDriver.empty())
+            AddEngineSwitches(rendering::VaapiDecodeSwitches());
+    } else {
+        // The GPU path asked for on a machine without a GPU: Mesa's software rasterizer
+        // draws, and WebGL is offered on it.
+        AddEngineSwitches(rendering::SoftwareRasterizerGpuSwitches());
+        choice.webglOnSoftwareRasterizer = true;
     }
-    qCInfo(lcRendering, "%s path (%s); VA-API decode: %s",
+    qCInfo(lcRendering, "%s path (%s); VA-API decode: %s%s",
            choice.path == rendering::Path::Software ? "software" : "GPU", choice.reason.c_str(),
-           choice.vaapiDriver.empty() ? "off" : choice.vaapiDriver.c_str());
+           choice.vaapiDriver.empty() ? "off" : choice.vaapiDriver.c_str(),
+           choice.webglOnSoftwareRasterizer ? "; WebGL on the software rasterizer" : "");
     s_choice = choice;
     return choice.path;
 }

@@ -20,8 +20,9 @@ rendering::Path ApplyRendering();
 
 struct RenderingChoice {
     rendering::Path path = rendering::Path::Gpu;
-    std::string reason;       // what decided it, for the log
-    std::string vaapiDriver;  // the driver whose decode switches are on; empty: none
+    std::string reason;                      // what decided it, for the log
+    std::string vaapiDriver;                 // the driver whose decode switches are on; empty: none
+    bool webglOnSoftwareRasterizer = false;  // the GPU path without a GPU: blocklist ignored
 };
 const RenderingChoice& CurrentRendering();
 

@@ -3,14 +3,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QMetaObject>
+#include <QStyleHints>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
@@ -29,9 +32,11 @@
 #include "runtime/qt/Notifications.h"
 #include "runtime/qt/Page.h"
 #include "runtime/qt/PageBridge.h"
+#include "runtime/qt/PermissionRequest.h"
 #include "runtime/qt/Rendering.h"
 #include "runtime/qt/RuntimeState.h"
 #include "runtime/qt/View.h"
+#include "runtime/qt/XErrors.h"
 
 namespace cefqt {
 
@@ -57,6 +62,56 @@ void AppendChromiumFlag(const QByteArray& flag) {
     if (!flags.isEmpty())
         flags += ' ';
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags + flag);
+}
+
+// The switches the application adds before the engine starts.
+class CommandLine : public CefCommandLine {
+public:
+    bool HasSwitch(const CefString& name) override {
+        return std::find_if(m_switches.begin(), m_switches.end(), [&](const auto& s) {
+                   return s.first == name.ToString();
+               }) != m_switches.end();
+    }
+    void AppendSwitch(const CefString& name) override {
+        m_switches.push_back({name.ToString(), {}});
+    }
+    void AppendSwitchWithValue(const CefString& name, const CefString& value) override {
+        m_switches.push_back({name.ToString(), value.ToString()});
+    }
+    const std::vector<std::pair<std::string, std::string>>& switches() const { return m_switches; }
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_switches;
+    IMPLEMENT_REFCOUNTING(CommandLine);
+};
+
+// Pages prefer the dark color scheme. Qt WebEngine 6.4 has no API for it, so the engine's
+// switch sets it; from Qt 6.8 on the application's color scheme is the engine's too, and
+// the switch stays for its Chromium, which reads it in every version.
+void PreferDarkColorScheme() {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QGuiApplication::styleHints()->setColorScheme(Qt::ColorScheme::Dark);
+#endif
+    AppendChromiumFlag("--force-dark-mode");
+}
+
+// Gives the engine what the application asked for before it starts.
+void ApplyCommandLine(CefRefPtr<CefApp> application) {
+    if (!application)
+        return;
+    CefRefPtr<CommandLine> commandLine = new CommandLine;
+    application->OnBeforeCommandLineProcessing(CefString(), commandLine.get());
+    for (const auto& [name, value] : commandLine->switches()) {
+        if (name == "force-dark-mode") {
+            PreferDarkColorScheme();
+            continue;
+        }
+        // A switch is one word of the engine's flags: nothing of it may start another.
+        const QByteArray flag =
+            QByteArray::fromStdString("--" + name + (value.empty() ? std::string() : "=" + value));
+        if (!flag.contains(' ') && !flag.contains('\t') && !flag.contains('\n'))
+            AppendChromiumFlag(flag);
+    }
 }
 
 // The engine's stores that are keyed by whole page addresses, query included, are kept
@@ -112,6 +167,8 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
         return false;
     // Before the engine reads its switches and before the first view.
     ApplyRendering();
+    KeepXErrorsNonFatal();
+    ApplyCommandLine(application);
 
     // The settings record, field by field. Applied: cache_path (the profile's storage and
     // cache), locale (the engine's language and Accept-Language), background_color (every
@@ -160,6 +217,7 @@ bool CefInitialize(const CefMainArgs& /*args*/, const CefSettings& settings,
     web->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     // Page icons would be stored by page address (see KeepAddressStoresOffDisk).
     web->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    KeepPermissionAnswersForTheProcess(state.profile);
     HandleDownloads(state.profile);
     // Before the main window closes at the user's request, each page in it may ask its
     // leave-page question.

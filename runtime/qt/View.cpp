@@ -11,6 +11,7 @@
 #include "platform/ModalLoop.h"
 #include "runtime/qt/Browser.h"
 #include "runtime/qt/ContextMenu.h"
+#include "runtime/qt/FrameHandOn.h"
 
 namespace cefqt {
 
@@ -35,11 +36,15 @@ bool View::event(QEvent* event) {
             child->installEventFilter(this);
             // A new drawing widget (the first, or one for a new renderer after the last
             // one died and took the focus with it): with nothing focused in the active
-            // window, keys go to the page again. Queued: the engine makes the widget the
-            // view's focus proxy once it has added it.
+            // window, keys go to the page again; its frames take the prompt path where
+            // this toolkit allows it. Queued: the engine makes the widget the view's
+            // focus proxy once it has added it, and has built it by then.
+            QPointer<QWidget> widget(static_cast<QWidget*>(child));
             QMetaObject::invokeMethod(
                 this,
-                [this] {
+                [this, widget] {
+                    if (widget && widget->parent() == this)
+                        AttachFrameHandOn(widget);
                     if (isActiveWindow() && QApplication::focusWidget() == nullptr)
                         setFocus(Qt::OtherFocusReason);
                 },
@@ -49,7 +54,29 @@ bool View::event(QEvent* event) {
     return QWebEngineView::event(event);
 }
 
+namespace {
+
+// How long after a click or key a navigation counts as the user's: a clicked link's
+// begins within a few milliseconds; a script's that waited for the network (a sign-in
+// passing through another site) comes later.
+constexpr qint64 kActivationSpanMs = 1000;
+
+}  // namespace
+
+bool View::HasUserActivation() const {
+    return m_lastInput.isValid() && m_lastInput.elapsed() < kActivationSpanMs;
+}
+
 bool View::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+            m_lastInput.start();
+            break;
+        default:
+            break;
+    }
     if (m_menuOnRightClick && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
         // No engine description of the target exists here: the menu is the page's.

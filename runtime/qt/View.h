@@ -2,6 +2,7 @@
 // client's say before a top-level window closes.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QWebEngineView>
 
 namespace cefqt {
@@ -16,6 +17,8 @@ public:
     // The engine's tools page keeps right clicks to itself and never asks for a menu;
     // with this set the view opens the client's menu on a right click by itself.
     void SetMenuOnRightClick(bool on) { m_menuOnRightClick = on; }
+    // The user clicked or typed in the view within the last moment (a second).
+    bool HasUserActivation() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -28,6 +31,7 @@ protected:
 private:
     BrowserImpl* m_browser;  // outlives the view
     bool m_menuOnRightClick = false;
+    QElapsedTimer m_lastInput;  // since the user's latest click or key in the view
 };
 
 // The parent of a browser's view that is a window of its own. The engine hands the keys a

@@ -34,7 +34,7 @@ class Service(dbus.service.Object):
         say({"event": "notify", "id": nid, "app": str(app_name), "replaces": int(replaces_id),
              "summary": str(summary), "body": str(body), "actions": [str(a) for a in actions],
              "image": [int(image[0]), int(image[1]), len(image[6])] if image is not None else None,
-             "desktop-entry": str(hints.get("desktop-entry", ""))})
+             "desktop-entry": str(hints.get("desktop-entry", "")), "app-icon": str(app_icon)})
         return nid
 
     @dbus.service.method(INTERFACE, in_signature="u")

@@ -8,7 +8,7 @@ import subprocess
 import sys
 import unittest
 
-from harness import OwnClientTestCase
+from harness import DisplayTestCase, OwnClientTestCase
 from testbed import wait_until
 
 HELPER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "atspi_client.py")
@@ -35,7 +35,9 @@ def find(node, role, name=None):
     return None
 
 
-class AccessibilityTest(OwnClientTestCase):
+class AtspiTestCase(DisplayTestCase):
+    """A display and a session bus of the class's own with the accessibility bus on it."""
+
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
@@ -62,6 +64,8 @@ class AccessibilityTest(OwnClientTestCase):
             proc.wait(5)
         super().tearDownClass()
 
+
+class AccessibilityTest(AtspiTestCase, OwnClientTestCase):
     def setUp(self):
         super().setUp()
         self.client, self.window, self.cwd = self.start(PAGE, env=self.bus_env)

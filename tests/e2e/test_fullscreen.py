@@ -87,13 +87,13 @@ class FullScreenTest(OwnClientTestCase):
         self.assertEqual(maximized(self.display, self.window), zoomed)
         self.assertTrue(wait_until(self.caption_shows, 10), "the caption is back")
         _, _, w, h = geometry
-        # The browser is back in the client area, with its overhang.
-        self.assertTrue(wait_until(lambda: (self.page_sizes() or {}).get("w") == w - 6 + 20 and
-                                   self.page_sizes()["h"] == h - 41 + 20, 10), (self.page_sizes(), geometry))
+        # The browser is back in the client area, which it covers exactly.
+        self.assertTrue(wait_until(lambda: (self.page_sizes() or {}).get("w") == w - 6 and
+                                   self.page_sizes()["h"] == h - 41, 10), (self.page_sizes(), geometry))
 
     def click_tile(self):
         x, y, _, _ = self.geometry()
-        self.display.run(["xdotool", "mousemove", str(x + 3 + 300 - 9), str(y + 38 + 250 - 9), "click", "1"])
+        self.display.run(["xdotool", "mousemove", str(x + 3 + 300), str(y + 38 + 250), "click", "1"])
 
     def test_f11_fills_the_screen_and_escape_gives_the_window_back(self):
         before = self.geometry()

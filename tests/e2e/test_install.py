@@ -20,9 +20,18 @@ ICON_SIZES = (16, 24, 32, 48, 64, 128, 256, 512)
 PASSWORD = "Pw-Zq81x"
 
 
-def project_version():
+def cached(name):
     with open(os.path.join(BUILD_DIR, "CMakeCache.txt")) as f:
-        return re.search(r"^CMAKE_PROJECT_VERSION:STATIC=(.+)$", f.read(), re.M).group(1)
+        return re.search(r"^%s:[A-Z]+=(.+)$" % re.escape(name), f.read(), re.M).group(1)
+
+
+def project_version():
+    return cached("CMAKE_PROJECT_VERSION")
+
+
+def package_version():
+    """The project version with the Debian release it was built on: 1.0~deb12."""
+    return cached("TESSERA_PACKAGE_VERSION")
 
 
 def png_size(path):
@@ -53,6 +62,7 @@ class InstallTest(DisplayTestCase):
     def setUpClass(cls):
         super().setUpClass()
         cls.version = project_version()
+        cls.package_version = package_version()
         cls.tmp = tempfile.mkdtemp(prefix="tessera-install-")
         cls.stage = os.path.join(cls.tmp, "stage")
         result = run(["cmake", "--install", BUILD_DIR, "--prefix", os.path.join(cls.stage, "usr")])
@@ -158,6 +168,7 @@ class InstallTest(DisplayTestCase):
         for rel in ("tessera/Skins/Default/Button.png", "tessera/Skins/Default/dialog/DialogBkg.png",
                     "tessera/Skins/Default/dialog/dlg_close_btn.bmp", "tessera/pages/request.html",
                     "tessera/pages/offline/main.debug.htm", "icons/hicolor/scalable/apps/%s.svg" % APP_ID,
+                    "tessera/translations/tessera_de.qm", "tessera/translations/tessera_zh_CN.qm",
                     "doc/tessera/copyright"):
             self.assertTrue(os.path.isfile(os.path.join(share, rel)), rel)
         for size in ICON_SIZES:
@@ -206,9 +217,11 @@ class InstallTest(DisplayTestCase):
         with open(os.path.join(self.usr, "share", "metainfo", APP_ID + ".metainfo.xml")) as f:
             self.assertIn('<release version="%s"' % self.version, f.read())
         with gzip.open(os.path.join(self.usr, "share", "doc", "tessera", "changelog.gz"), "rt") as f:
-            self.assertTrue(f.readline().startswith("tessera (%s)" % self.version))
+            self.assertTrue(f.readline().startswith("tessera (%s)" % self.package_version))
+        release = self.package_version[len(self.version):]
+        self.assertRegex(release, r"^~deb[0-9]+$")
         with open(os.path.join(SOURCE_DIR, "README.md")) as f:
-            self.assertTrue("tessera_%s_" % self.version in f.read(), "README names another version")
+            self.assertTrue("tessera_%s_" % self.package_version in f.read(), "README names another version")
 
     def test_staged_client_works_in_its_data_folder_from_an_empty_folder(self):
         self.check_installed_client(self.usr)
@@ -233,14 +246,14 @@ class InstallTest(DisplayTestCase):
         result = run(["cpack", "--config", os.path.join(BUILD_DIR, "CPackConfig.cmake"), "-B", out])
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         arch = run(["dpkg", "--print-architecture"]).stdout.strip()
-        deb = os.path.join(out, "tessera_%s_%s.deb" % (self.version, arch))
+        deb = os.path.join(out, "tessera_%s_%s.deb" % (self.package_version, arch))
         self.assertTrue(os.path.isfile(deb), os.listdir(out))
 
         listed = run(["dpkg-deb", "-c", deb]).stdout.splitlines()
         files = sorted(line.split()[-1].lstrip(".").lstrip("/") for line in listed if not line.startswith("d"))
         self.assertEqual(files, ["usr/" + f for f in files_under(self.usr)])
         fields = run(["dpkg-deb", "-f", deb, "Version", "Depends"]).stdout
-        self.assertIn("Version: %s\n" % self.version, fields)
+        self.assertIn("Version: %s\n" % self.package_version, fields)
         for needed in ("libqt6webenginecore6-bin", "qt6-qpa-plugins", "libqt6webenginewidgets6"):
             self.assertIn(needed, fields)
         lintian = run(["lintian", deb])

@@ -150,14 +150,16 @@ class MainWindowTest(DisplayTestCase):
         self.assertIn("_NET_WM_ICON(CARDINAL)", icon)
         self.close_cleanly(client)
 
-    def test_browser_covers_the_client_area_with_its_overhang(self):
+    def test_browser_covers_the_client_area_exactly(self):
         client = self.start()
         window = self.main_window(client)
         self.assertTrue(wait_until(lambda: reports(self.server, "load"), 20), client.log())
         # The client area is the window less a 38-pixel caption and 3-pixel borders; the
-        # browser is 20 pixels larger and starts 9 pixels above and left of it.
+        # page's viewport is that area, maximized and restored.
         # A size change: the window restored from maximized.
         x, y, w, h = window_geometry(self.display, window)
+        self.assertTrue(wait_until(lambda: any(int(r["w"]) == w - 6 and int(r["h"]) == h - 41
+                                               for r in reports(self.server)), 10), reports(self.server))
         self.display.run(["xdotool", "mousemove", str(x + w // 2), str(y + 19), "click", "--repeat", "2",
                           "--delay", "80", "1"])
         self.assertTrue(wait_until(lambda: window_geometry(self.display, window)[2] < w, 10))
@@ -165,7 +167,7 @@ class MainWindowTest(DisplayTestCase):
 
         def fitted():
             r = (reports(self.server, "load") + reports(self.server, "resize"))[-1]
-            return int(r["w"]) == (w - 6) + 20 and int(r["h"]) == (h - 41) + 20
+            return int(r["w"]) == w - 6 and int(r["h"]) == h - 41
 
         self.assertTrue(wait_until(fitted, 10), (w, h, reports(self.server)[-1]))
         self.close_cleanly(client)

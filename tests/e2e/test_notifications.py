@@ -33,6 +33,8 @@ Notification.requestPermission().then(function (permission) {
   brief.onshow = function () { brief.close(); };
   var first = new Notification('Garage 1', {tag: 'garage'});
   first.onshow = function () { new Notification('Garage 2', {tag: 'garage'}); };
+  var camera = new Notification('Camera 1', {body: 'motion'});
+  camera.onshow = function () { new Notification('Camera 2', {body: 'motion'}); };
   report('made');
 });
 </script></body></html>"""
@@ -145,11 +147,14 @@ class NotificationTest(OwnClientTestCase):
         motion = service.wait_for(lambda r: r["event"] == "notify" and r["summary"] == "Motion")
         self.assertTrue(motion, client.log())
         self.assertEqual(self.reports("permission"), ["granted"])
-        # The service shows markup in bodies: the page's text arrives as text.
-        self.assertEqual(motion["body"], "Front door &amp; &lt;gate&gt;")
+        # The origin first, then the page's text, which arrives as text where the service
+        # shows markup.
+        self.assertEqual(motion["body"], "127.0.0.1:%d\nFront door &amp; &lt;gate&gt;" % self.server.port)
+        self.assertNotIn("secret", json.dumps(service.records))  # the origin, never the login
         self.assertIn("default", motion["actions"])
         self.assertEqual(motion["image"], [16, 16, 16 * 16 * 4])
         self.assertEqual(motion["desktop-entry"], "example.orvane.Tessera")
+        self.assertEqual(motion["app-icon"], "example.orvane.Tessera")
         self.assertTrue(wait_until(lambda: self.reports("shown"), 10))
         # A notification the page closes goes from the desktop too.
         brief = service.wait_for(lambda r: r["event"] == "notify" and r["summary"] == "Brief")
@@ -161,6 +166,15 @@ class NotificationTest(OwnClientTestCase):
         second = service.wait_for(lambda r: r["event"] == "notify" and r["summary"] == "Garage 2")
         self.assertTrue(first and second)
         self.assertEqual((first["replaces"], second["replaces"], second["id"]), (0, first["id"], first["id"]))
+        # Without a tag each is one of its own, with the application's icon where the page
+        # gives none.
+        cameras = [service.wait_for(lambda r, n=n: r["event"] == "notify" and r["summary"] == n)
+                   for n in ("Camera 1", "Camera 2")]
+        self.assertTrue(all(cameras), client.log())
+        self.assertEqual([c["replaces"] for c in cameras], [0, 0])
+        self.assertNotEqual(cameras[0]["id"], cameras[1]["id"])
+        self.assertIsNotNone(cameras[0]["image"])
+        self.assertEqual(cameras[0]["image"][0], cameras[0]["image"][1])
 
         # The window out of sight; the click brings it back and reaches the page.
         self.display.run(["xdotool", "windowminimize", "--sync", str(window)])

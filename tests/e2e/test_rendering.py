@@ -1,7 +1,9 @@
 """The rendering path the client picks at start: the software path, with no OpenGL loaded, on a
 machine without a GPU device; the OpenGL path when TESSERA_RENDERING asks for it; a clear
-message for a value it does not know. Video plays and the page reaches the screen, and the
-password stays out of what the client prints."""
+message for a value it does not know. Video plays and the page reaches the screen (on the
+software path through the view's prompt frame hand-on), WebGL is offered on the GPU path even
+on a software rasterizer and not on the software path, and the password stays out of what the
+client prints."""
 
 import glob
 import os
@@ -20,6 +22,8 @@ GREEN = "#00C864"
 PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>cameras</title></head>
 <body style="margin:0;background:%s"><video id=v src=/clip.mp4 muted autoplay loop width=320></video>
 <script>
+var gl = document.createElement('canvas').getContext('webgl');
+fetch('/webgl?' + (gl ? 'yes' : 'no'));
 var v = document.getElementById('v');
 v.play();
 var t = setInterval(function () {
@@ -56,8 +60,9 @@ class RenderingTest(OwnClientTestCase):
         self.server.route("/", PAGE)
         self.server.route("/clip.mp4", self.clip, content_type="video/mp4")
         self.server.route("/played", "", content_type="text/plain")
+        self.server.route("/webgl", "", content_type="text/plain")
         local = PAGE.replace("/clip.mp4", self.server.base + "/clip.mp4").replace(
-            "'/played?'", "'%s/played?'" % self.server.base)
+            "'/played?'", "'%s/played?'" % self.server.base).replace("'/webgl?'", "'%s/webgl?'" % self.server.base)
         self.cwd = work_dir({"request.html": local, "offline/main.debug.htm": local})
         self.addCleanup(shutil.rmtree, self.cwd, True)
 
@@ -65,6 +70,10 @@ class RenderingTest(OwnClientTestCase):
         client, _, _ = super().start("", args=args, cwd=self.cwd, env=env)
         self.assertTrue(self.server.wait_for("/played", 30), "no video frames: %s" % client.log())
         return client
+
+    def webgl(self):
+        self.assertTrue(self.server.wait_for("/webgl", 15))
+        return self.server.seen("/webgl")[-1].split("?", 1)[1]
 
     def mesa_mapped(self, client):
         with open("/proc/%d/maps" % client.proc.pid) as f:
@@ -86,17 +95,29 @@ class RenderingTest(OwnClientTestCase):
 
     @unittest.skipIf(gpu_device(), "this machine has a GPU device: its OpenGL decides the path")
     def test_without_a_gpu_device_video_plays_in_software_and_no_opengl_is_loaded(self):
-        client = self.start()
+        client = self.start(env={"QT_LOGGING_RULES": "tessera.rendering.info=true"})
         self.assertEqual(self.mesa_mapped(client), [])
         self.assertFalse([n for n in self.thread_names(client) if n.startswith("llvmpipe")])
-        # The page is on the screen, below the caption of the maximized window.
+        # The page is on the screen, below the caption of the maximized window, its frames
+        # handed on at once.
         self.assertEqual(wait_until(lambda: self.colour_at(960, 400) == GREEN, 15), True,
                          self.colour_at(960, 400))
+        self.assertIn("tessera.rendering: page frames handed on at once", client.log())
+        self.assertEqual(self.webgl(), "no")
 
-    def test_gpu_override_renders_through_opengl(self):
+    @unittest.skipIf(gpu_device(), "this machine has a GPU device: its OpenGL decides the path")
+    def test_the_toolkits_own_frame_timing_on_request_still_shows_the_page(self):
+        client = self.start(env={"QT_LOGGING_RULES": "tessera.rendering.info=true",
+                                 "TESSERA_FRAME_HAND_ON": "toolkit"})
+        self.assertEqual(wait_until(lambda: self.colour_at(960, 400) == GREEN, 15), True,
+                         self.colour_at(960, 400))
+        self.assertIn("tessera.rendering: page frames handed on by the toolkit", client.log())
+
+    def test_gpu_override_renders_through_opengl_and_offers_webgl(self):
         client = self.start(env={"TESSERA_RENDERING": "gpu"})
         self.assertTrue(self.mesa_mapped(client) or gpu_device(), client.log())
         self.assertEqual(wait_until(lambda: self.colour_at(960, 400) == GREEN, 15), True)
+        self.assertEqual(self.webgl(), "yes", client.log())
 
     def test_unknown_value_is_named_and_the_password_stays_out_of_the_output(self):
         client = self.start(args=["alice&s3cr3t-pw"],

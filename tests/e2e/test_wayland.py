@@ -83,6 +83,24 @@ class WaylandCase(unittest.TestCase):
         shutil.rmtree(self.cwd, ignore_errors=True)
         shutil.rmtree(self.home, ignore_errors=True)
 
+    def settled(self, timeout=10):
+        """True once two screenshots in a row are alike: weston 14 gives a window no pointer
+        input while it still animates its mapping."""
+        shot = tempfile.mktemp(suffix=".png")
+        frames = []
+
+        def alike():
+            self.display.screenshot(shot)
+            with open(shot, "rb") as f:
+                frames.append(f.read())
+            return len(frames) > 1 and frames[-1] == frames[-2]
+
+        try:
+            return wait_until(alike, timeout, interval=0.2)
+        finally:
+            if os.path.exists(shot):
+                os.unlink(shot)
+
     def park(self):
         """Weston's pointer where it covers none of the frame the tests look at."""
         self.display.pointer(OUTPUT[0] - 250, OUTPUT[1] - 150)
@@ -130,7 +148,7 @@ class WaylandTest(WaylandCase):
         """The client lives and its page has been laid out for the window's client area."""
         _, _, w, h = rect
         size = lambda: evaluate_in_page(self.debug_port, "innerWidth + 'x' + innerHeight")
-        return self.client.proc.poll() is None and wait_until(lambda: size() == "%dx%d" % (w + 14, h - 21), 10)
+        return self.client.proc.poll() is None and wait_until(lambda: size() == "%dx%d" % (w - 6, h - 41), 10)
 
     def restored(self):
         """The window's rectangle once it is narrower than maximized, and the same on two
@@ -221,8 +239,8 @@ class WaylandDoubleScaleTest(WaylandCase):
 
     ENV = {"QT_SCALE_FACTOR": "2"}
     # The page's size in the window, in device-independent pixels, maximized and restored.
-    MAXIMIZED = "814x%d@2" % ((OUTPUT[1] - PANEL) // 2 - 21)
-    RESTORED = "814x%d@2" % (OUTPUT[1] // 2 - 21)
+    MAXIMIZED = "794x%d@2" % ((OUTPUT[1] - PANEL) // 2 - 41)
+    RESTORED = "794x%d@2" % (OUTPUT[1] // 2 - 41)
 
     def page_size(self):
         return evaluate_in_page(self.debug_port, "innerWidth + 'x' + innerHeight + '@' + devicePixelRatio")
@@ -231,6 +249,7 @@ class WaylandDoubleScaleTest(WaylandCase):
         return wait_until(lambda: self.client.proc.poll() is None and self.page_size() == size, 30)
 
     def caption_double_click(self):
+        self.assertTrue(self.settled())
         self.click(OUTPUT[0] // 2, PANEL + 38, repeat=2)
 
     def test_maximized_at_start_restored_and_maximized_again_by_the_caption(self):

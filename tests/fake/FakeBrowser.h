@@ -2,6 +2,7 @@
 // what the client asks of it.
 #pragma once
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -125,8 +126,22 @@ public:
     }
     int GetCommandIdAt(int index) override { return items.at(index).first; }
     CefString GetLabelAt(int index) override { return items.at(index).second; }
+    bool SetEnabled(int commandId, bool enabled) override {
+        for (const auto& item : items) {
+            if (item.first == commandId && commandId != -1) {
+                if (enabled)
+                    disabled.erase(commandId);
+                else
+                    disabled.insert(commandId);
+                return true;
+            }
+        }
+        return false;
+    }
+    bool IsEnabled(int commandId) override { return disabled.count(commandId) == 0; }
 
     std::vector<std::pair<int, std::string>> items;
+    std::set<int> disabled;  // command ids
     int clearCalls = 0;
 
 private:
@@ -135,15 +150,18 @@ private:
 
 class FakeParams : public CefContextMenuParams {
 public:
-    explicit FakeParams(int typeFlags) : flags(typeFlags) {}
+    explicit FakeParams(int typeFlags, int editStateFlags = CM_EDITFLAG_NONE)
+        : flags(typeFlags), editFlags(editStateFlags) {}
     int GetXCoord() override { return 0; }
     int GetYCoord() override { return 0; }
     TypeFlags GetTypeFlags() override { return static_cast<TypeFlags>(flags); }
     CefString GetLinkUrl() override { return {}; }
     CefString GetSourceUrl() override { return {}; }
     CefString GetSelectionText() override { return {}; }
-    bool IsEditable() override { return false; }
+    bool IsEditable() override { return (flags & CM_TYPEFLAG_EDITABLE) != 0; }
+    EditStateFlags GetEditStateFlags() override { return static_cast<EditStateFlags>(editFlags); }
     int flags;
+    int editFlags;
 
 private:
     IMPLEMENT_REFCOUNTING(FakeParams);

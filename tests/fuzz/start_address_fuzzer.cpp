@@ -16,7 +16,7 @@
 
 namespace {
 
-const DeploymentSettings kSettings{u"portal.test", u"https", u"http://127.0.0.1:9/"};
+const DeploymentSettings kSettings{u"portal.test", u"https", u"http://127.0.0.1:9/", u""};
 
 // A form value as a web server decodes it: "+" a blank, %XX that byte.
 std::string FormDecode(const std::string& text) {

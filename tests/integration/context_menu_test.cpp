@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 
 #include "tests/integration/ClientHarness.h"
@@ -116,19 +118,25 @@ TEST_F(ContextMenu, OnLinkImageEditableAndSelectionTheClientsMenuReplacesTheEngi
         QPoint pos;
         int flag;
         QString setUp;
+        QStringList expected;
     };
+    const QStringList field = {QStringLiteral("Refresh"), QStringLiteral("-"),
+                               QStringLiteral("Cu&t"),    QStringLiteral("&Copy"),
+                               QStringLiteral("&Paste"),  QStringLiteral("Select &All")};
+    const QStringList selection = {QStringLiteral("Refresh"), QStringLiteral("-"),
+                                   QStringLiteral("&Copy")};
     const Case cases[] = {
-        {"link", {50, 30}, CM_TYPEFLAG_LINK, {}},
-        {"image", {60, 150}, CM_TYPEFLAG_MEDIA, {}},
-        {"editable", {50, 265}, CM_TYPEFLAG_EDITABLE, {}},
-        {"selection", {40, 340}, CM_TYPEFLAG_SELECTION, select},
+        {"link", {50, 30}, CM_TYPEFLAG_LINK, {}, kOrdinary},
+        {"image", {60, 150}, CM_TYPEFLAG_MEDIA, {}, kOrdinary},
+        {"editable", {50, 265}, CM_TYPEFLAG_EDITABLE, {}, field},
+        {"selection", {40, 340}, CM_TYPEFLAG_SELECTION, select, selection},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.setUp.isEmpty()) {
             ASSERT_FALSE(Text(h.page(), c.setUp).isEmpty());
         }
-        EXPECT_EQ(MenuAt(c.pos), kOrdinary);
+        EXPECT_EQ(MenuAt(c.pos), c.expected);
         EXPECT_TRUE(client->flags & c.flag) << client->flags;
         EXPECT_TRUE(client->flags & CM_TYPEFLAG_PAGE);
         // The engine had its own entries for this target; none of them is shown.
@@ -136,6 +144,63 @@ TEST_F(ContextMenu, OnLinkImageEditableAndSelectionTheClientsMenuReplacesTheEngi
         EXPECT_FALSE(client->engineLabels.contains(QStringLiteral("Refresh")));
         RecordProperty(c.name, client->engineLabels.join(QStringLiteral("|")).toStdString());
     }
+}
+
+TEST_F(ContextMenu, CopyAndPasteThroughTheMenuInATextField) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    const QPoint field(50, 265);
+    auto enabled = [](QMenu* menu) {
+        QStringList on;
+        for (QAction* a : menu->actions()) {
+            if (!a->isSeparator() && a->isEnabled())
+                on << a->text();
+        }
+        return on;
+    };
+    // An empty field and nothing to paste: only what can be done is offered.
+    QMenu* menu = OpenContextMenu(h.view(), field);
+    ASSERT_TRUE(menu);
+    EXPECT_FALSE(enabled(menu).contains(QStringLiteral("Cu&t")));
+    EXPECT_FALSE(enabled(menu).contains(QStringLiteral("&Copy")));
+    menu->close();
+    ASSERT_TRUE(WaitFor([&] { return !h.view()->findChild<QMenu*>(); }, 5000));
+
+    // Text selected in the field: Copy puts it on the clipboard.
+    Text(h.page(),
+         QStringLiteral("var e = document.getElementById('e'); e.value = 'kamera 7 – Tür';"
+                        "e.focus(); e.select(); e.value"));
+    menu = OpenContextMenu(h.view(), field);
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(enabled(menu).contains(QStringLiteral("&Copy")))
+        << enabled(menu).join('|').toStdString();
+    ASSERT_TRUE(Choose(menu, QStringLiteral("&Copy")));
+    ASSERT_TRUE(WaitFor(
+        [&] { return clipboard->text() == QStringLiteral("kamera 7 – Tür"); }, 5000))
+        << clipboard->text().toStdString();
+
+    // Select All, then Cut empties the field; Paste brings the text back.
+    menu = OpenContextMenu(h.view(), field);
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(Choose(menu, QStringLiteral("Select &All")));
+    menu = OpenContextMenu(h.view(), field);
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(Choose(menu, QStringLiteral("Cu&t")));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return Text(h.page(), QStringLiteral("document.getElementById('e').value")).isEmpty();
+        },
+        5000));
+    menu = OpenContextMenu(h.view(), field);
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(enabled(menu).contains(QStringLiteral("&Paste")));
+    ASSERT_TRUE(Choose(menu, QStringLiteral("&Paste")));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return Text(h.page(), QStringLiteral("document.getElementById('e').value")) ==
+                   QStringLiteral("kamera 7 – Tür");
+        },
+        5000));
 }
 
 TEST_F(ContextMenu, RefreshReloadsThePage) {

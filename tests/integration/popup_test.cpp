@@ -148,8 +148,9 @@ namespace {
 class RefusingClient : public SimpleHandler {
 public:
     bool OnBeforePopup(CefRefPtr<CefBrowser>, CefRefPtr<CefFrame>, const CefString& targetUrl,
-                       const CefString&, const CefPopupFeatures& features, CefWindowInfo&,
-                       CefRefPtr<CefClient>&, CefBrowserSettings&, bool*) override {
+                       const CefString&, cef_window_open_disposition_t, bool,
+                       const CefPopupFeatures& features, CefWindowInfo&, CefRefPtr<CefClient>&,
+                       CefBrowserSettings&, bool*) override {
         urls << QString::fromStdU16String(targetUrl.ToString16());
         width = features.widthSet ? features.width : -1;
         return true;

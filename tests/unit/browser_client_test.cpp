@@ -1,8 +1,10 @@
 // The browser client against the fake runtime: life span, handler getters, the error
 // page, the context menu, downloads and the keys of windows of their own.
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
+#include <set>
 
 #include <QApplication>
 #include <QDir>
@@ -206,8 +208,9 @@ TEST(SimpleHandlerTest, GettersAreTheObjectItselfOrNone) {
     CefWindowInfo info;
     CefRefPtr<CefClient> popupClient = client.get();
     CefBrowserSettings settings;
-    EXPECT_FALSE(client->OnBeforePopup(nullptr, nullptr, "http://127.0.0.1/", "", {}, info,
-                                       popupClient, settings, nullptr));
+    EXPECT_FALSE(client->OnBeforePopup(nullptr, nullptr, "http://127.0.0.1/", "",
+                                       WOD_NEW_FOREGROUND_TAB, false, {}, info, popupClient,
+                                       settings, nullptr));
     EXPECT_EQ(popupClient.get(), static_cast<CefClient*>(self));
     popupClient = nullptr;
     EXPECT_FALSE(client->DoClose(nullptr));
@@ -249,8 +252,9 @@ TEST(SimpleHandlerTest, PagesOpenWindowsOnlyAtWebAddressesAndTheLocalPages) {
             CefRefPtr<CefClient> popupClient = client.get();
             CefBrowserSettings settings = ClientBrowserSettings();
             const bool refused =
-                client->OnBeforePopup(browser.get(), browser->frame.get(), c.target, "", {}, info,
-                                      popupClient, settings, nullptr);
+                client->OnBeforePopup(browser.get(), browser->frame.get(), c.target, "",
+                                      WOD_NEW_FOREGROUND_TAB, true, {}, info, popupClient,
+                                      settings, nullptr);
             EXPECT_EQ(!refused, web ? c.fromWeb : c.fromLocal);
             // A page's navigation to the same address is answered alike.
             EXPECT_EQ(!client->OnBeforeBrowse(browser.get(), browser->frame.get(), c.target,
@@ -356,16 +360,17 @@ protected:
 
     // The labels of the menu the client builds for a target of flags over a model that
     // holds the runtime's own entries.
-    std::vector<std::pair<int, std::string>> MenuFor(int flags) {
-        CefRefPtr<fake::FakeMenuModel> model = new fake::FakeMenuModel;
-        model->AddItem(100, "&Back");
-        model->AddSeparator();
-        model->AddItem(113, "Copy link address");
+    std::vector<std::pair<int, std::string>> MenuFor(int flags, int editFlags = CM_EDITFLAG_NONE) {
+        lastModel = new fake::FakeMenuModel;
+        lastModel->AddItem(100, "&Back");
+        lastModel->AddSeparator();
+        lastModel->AddItem(113, "Copy link address");
         auto browser = MakeBrowser(1, false);
         handler->OnBeforeContextMenu(browser.get(), browser->frame.get(),
-                                     new fake::FakeParams(flags), model.get());
-        return model->items;
+                                     new fake::FakeParams(flags, editFlags), lastModel.get());
+        return lastModel->items;
     }
+    CefRefPtr<fake::FakeMenuModel> lastModel;
     QString Marker() const { return m_dir.filePath(QStringLiteral("debug")); }
 
     CefRefPtr<SimpleHandler> handler = new SimpleHandler;
@@ -418,7 +423,6 @@ TEST_F(ContextMenuTest, PageOrFrameFlagReplacesTheRuntimeMenuWhateverElseTheTarg
         {CM_TYPEFLAG_FRAME, kOrdinaryMenu},
         {CM_TYPEFLAG_PAGE | CM_TYPEFLAG_LINK, kOrdinaryMenu},
         {CM_TYPEFLAG_PAGE | CM_TYPEFLAG_MEDIA, kOrdinaryMenu},
-        {CM_TYPEFLAG_PAGE | CM_TYPEFLAG_SELECTION | CM_TYPEFLAG_EDITABLE, kOrdinaryMenu},
         {CM_TYPEFLAG_NONE, runtimeMenu},
         {CM_TYPEFLAG_LINK | CM_TYPEFLAG_MEDIA | CM_TYPEFLAG_SELECTION | CM_TYPEFLAG_EDITABLE,
          runtimeMenu},
@@ -429,9 +433,101 @@ TEST_F(ContextMenuTest, PageOrFrameFlagReplacesTheRuntimeMenuWhateverElseTheTarg
     }
     // The builder on an empty model does not clear it first.
     CefRefPtr<fake::FakeMenuModel> empty = new fake::FakeMenuModel;
-    BuildClientMenu(CM_TYPEFLAG_PAGE, true, empty.get());
+    BuildClientMenu(CM_TYPEFLAG_PAGE, CM_EDITFLAG_NONE, true, empty.get());
     EXPECT_EQ(empty->clearCalls, 0);
     EXPECT_EQ(empty->items, kDebugMenu);
+}
+
+TEST_F(ContextMenuTest, EditableFieldsAndSelectionsGetTheEditCommandsTheEngineAllows) {
+    const Items field = {{0, "Refresh"}, {-1, ""},        {112, "Cu&t"},
+                         {113, "&Copy"}, {114, "&Paste"}, {116, "Select &All"}};
+    const Items fieldWithTools = {{0, "Refresh"},      {1, "&Show DevTools"}, {-1, ""},
+                                  {112, "Cu&t"},       {113, "&Copy"},        {114, "&Paste"},
+                                  {116, "Select &All"}};
+    const Items selection = {{0, "Refresh"}, {-1, ""}, {113, "&Copy"}};
+    const int all = CM_EDITFLAG_CAN_CUT | CM_EDITFLAG_CAN_COPY | CM_EDITFLAG_CAN_PASTE |
+                    CM_EDITFLAG_CAN_SELECT_ALL | CM_EDITFLAG_CAN_UNDO;
+    struct Case {
+        const char* name;
+        int flags;
+        int editFlags;
+        bool marker;
+        const Items& expected;
+        std::set<int> disabled;
+    };
+    const Case cases[] = {
+        {"empty field",
+         CM_TYPEFLAG_PAGE | CM_TYPEFLAG_EDITABLE,
+         CM_EDITFLAG_CAN_PASTE,
+         false,
+         field,
+         {112, 113, 116}},
+        {"field with text",
+         CM_TYPEFLAG_PAGE | CM_TYPEFLAG_EDITABLE,
+         CM_EDITFLAG_CAN_PASTE | CM_EDITFLAG_CAN_SELECT_ALL,
+         false,
+         field,
+         {112, 113}},
+        {"field with selected text",
+         CM_TYPEFLAG_PAGE | CM_TYPEFLAG_EDITABLE | CM_TYPEFLAG_SELECTION,
+         all,
+         false,
+         field,
+         {}},
+        {"read-only clipboard state",
+         CM_TYPEFLAG_FRAME | CM_TYPEFLAG_EDITABLE,
+         CM_EDITFLAG_NONE,
+         false,
+         field,
+         {112, 113, 114, 116}},
+        {"field with the marker",
+         CM_TYPEFLAG_PAGE | CM_TYPEFLAG_EDITABLE,
+         all,
+         true,
+         fieldWithTools,
+         {}},
+        {"selected text",
+         CM_TYPEFLAG_PAGE | CM_TYPEFLAG_SELECTION,
+         CM_EDITFLAG_CAN_COPY | CM_EDITFLAG_CAN_SELECT_ALL,
+         false,
+         selection,
+         {}},
+        {"selection the engine cannot copy",
+         CM_TYPEFLAG_PAGE | CM_TYPEFLAG_SELECTION,
+         CM_EDITFLAG_NONE,
+         false,
+         selection,
+         {113}},
+        {"selected link text",
+         CM_TYPEFLAG_PAGE | CM_TYPEFLAG_SELECTION | CM_TYPEFLAG_LINK,
+         CM_EDITFLAG_CAN_COPY,
+         false,
+         selection,
+         {}},
+        {"page the engine could edit but no field",
+         CM_TYPEFLAG_PAGE,
+         all,
+         false,
+         kOrdinaryMenu,
+         {}},
+        {"runtime's menu, no page",
+         CM_TYPEFLAG_EDITABLE,
+         all,
+         false,
+         Items{{100, "&Back"}, {-1, ""}, {113, "Copy link address"}},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.marker) {
+            ASSERT_TRUE(QDir().mkdir(Marker()));
+        }
+        EXPECT_EQ(MenuFor(c.flags, c.editFlags), c.expected);
+        EXPECT_EQ(lastModel->disabled, c.disabled);
+        if (c.marker) {
+            ASSERT_TRUE(QDir().rmdir(Marker()));
+        }
+    }
 }
 
 TEST_F(ContextMenuTest, CommandsReloadOpenToolsOrAreClaimed) {
@@ -462,9 +558,14 @@ TEST_F(ContextMenuTest, CommandsReloadOpenToolsOrAreClaimed) {
     EXPECT_EQ(request.inspectAt.y, 0);
     EXPECT_EQ(browser->reloadCalls, 1);
 
-    for (int other : {2, 100, 113, -1, 26500}) {
+    for (int other : {2, 100, 110, 115, 117, -1, 1004, 26500}) {
         EXPECT_TRUE(
             handler->OnContextMenuCommand(browser.get(), browser->frame.get(), params, other, 0));
+    }
+    // The edit commands are the runtime's to carry out on the target.
+    for (int edit : {MENU_ID_CUT, MENU_ID_COPY, MENU_ID_PASTE, MENU_ID_SELECT_ALL}) {
+        EXPECT_FALSE(
+            handler->OnContextMenuCommand(browser.get(), browser->frame.get(), params, edit, 0));
     }
     EXPECT_EQ(browser->reloadCalls, 1);
     EXPECT_EQ(browser->host->devToolsRequests.size(), 1u);

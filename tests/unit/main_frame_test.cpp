@@ -169,9 +169,9 @@ TEST_F(MainFrameTest, TemplateMakesDocumentFrameAndViewAndRequestsTheBrowser) {
     ASSERT_EQ(fake::State().createBrowserRequests.size(), 1u);
     const auto& request = fake::State().createBrowserRequests[0];
     EXPECT_EQ(request.windowInfo.style, 0x56010000u);
-    EXPECT_EQ(request.windowInfo.x, -2);
-    EXPECT_EQ(request.windowInfo.y, -2);
-    EXPECT_GT(request.windowInfo.width, 2);
+    EXPECT_EQ(request.windowInfo.x, 0);
+    EXPECT_EQ(request.windowInfo.y, 0);
+    EXPECT_GT(request.windowInfo.width, 0);
     EXPECT_EQ(request.windowInfo.parent_window, frame->m_hWnd);
     EXPECT_EQ(request.settings.size, 192);
     EXPECT_EQ(request.settings.local_storage, STATE_ENABLED);
@@ -237,21 +237,45 @@ TEST_F(MainFrameTest, CommandLineNamingAFileIsNotOpened) {
     EXPECT_TRUE(info.m_strFileName.empty());
 }
 
-TEST_F(MainFrameTest, ViewPlacesTheBrowserOverTheClientAreaWithItsOverhang) {
-    EXPECT_EQ(BrowserRectForView(1000, 700), CRect(-9, -9, 1011, 711));
+TEST_F(MainFrameTest, TheBrowserCoversTheClientAreaExactlyAtEverySize) {
     CMainFrame* frame = Start();
-    CefRefPtr<fake::FakeBrowser> browser = DeliverMainBrowser(frame);
-    frame->ShowWindow(SW_RESTORE);
-    frame->MoveWindow(0, 0, 1000, 700);
+    // Asked for where the view will put it: the client area as the frame was created.
+    ASSERT_EQ(fake::State().createBrowserRequests.size(), 1u);
+    const CefWindowInfo& created = fake::State().createBrowserRequests[0].windowInfo;
     CRect client;
     frame->GetClientRect(&client);
-    EXPECT_EQ(client, CRect(0, 0, 1000 - 6, 700 - 41));
-    EXPECT_EQ(m_browserWidget->geometry(),
-              QRect(-9, -9, client.Width() + 20, client.Height() + 20));
+    EXPECT_EQ(CRect(created.x, created.y, created.x + created.width, created.y + created.height),
+              client);
+
+    CefRefPtr<fake::FakeBrowser> browser = DeliverMainBrowser(frame);
+    frame->ShowWindow(SW_RESTORE);
+    for (QSize size : {QSize(1000, 700), QSize(951, 681), QSize(1366, 768), QSize(1920, 1080),
+                       QSize(2560, 1440), QSize(3840, 2160), QSize(1001, 701)}) {
+        SCOPED_TRACE(size.width());
+        frame->MoveWindow(0, 0, size.width(), size.height());
+        frame->GetClientRect(&client);
+        EXPECT_EQ(client, CRect(0, 0, size.width() - 6, size.height() - 41));
+        EXPECT_EQ(m_browserWidget->geometry(), QRect(0, 0, client.Width(), client.Height()));
+    }
 
     // The view's frame paint redraws the browser instead.
     frame->GetActiveView()->SendMessage(WM_NCPAINT);
     EXPECT_GE(browser->host->invalidateCalls, 1);
+}
+
+TEST_F(MainFrameTest, ASizeChangeWhileTheBrowserIsOnItsWayIsMadeUpWhenItArrives) {
+    CMainFrame* frame = Start();
+    frame->ShowWindow(SW_RESTORE);
+    frame->MoveWindow(0, 0, 1500, 900);  // before the browser is reported
+    CefRefPtr<fake::FakeBrowser> browser = new fake::FakeBrowser(1, false);
+    m_browserWidget = new QWidget(AfxChildHost(frame->m_hWnd));
+    m_browserWidget->setGeometry(0, 0, 900, 600);  // the rectangle it was asked for with
+    browser->host->windowHandle = m_browserWidget;
+    g_browserClient->OnAfterCreated(browser.get());
+    CRect client;
+    frame->GetClientRect(&client);
+    EXPECT_EQ(client, CRect(0, 0, 1500 - 6, 900 - 41));
+    EXPECT_EQ(m_browserWidget->geometry(), QRect(0, 0, client.Width(), client.Height()));
 }
 
 TEST_F(MainFrameTest, SizeChangesWithoutABrowserChangeNothingElse) {
@@ -629,8 +653,7 @@ TEST_F(MainFrameTest, PageFullScreenCoversTheScreenAndF11GivesTheWindowBack) {
     g_browserClient->OnFullscreenModeChange(browser.get(), false);  // the page's answer
     EXPECT_FALSE(frame->IsFullScreen());
     frame->GetClientRect(&client);
-    EXPECT_EQ(m_browserWidget->geometry(),
-              QRect(-9, -9, client.Width() + 20, client.Height() + 20));
+    EXPECT_EQ(m_browserWidget->geometry(), QRect(0, 0, client.Width(), client.Height()));
     EXPECT_FALSE(frame->m_hWnd->mask().isEmpty());
     EXPECT_EQ(frame->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(600, 19)), HTCAPTION);
     EXPECT_FALSE(escapeEnabled());

@@ -102,6 +102,11 @@ TEST(PageStoppedPageTest, NamesTheAddressMaskedAndEscapedHowItEndedAndWhatFollow
     } rows[] = {{TS_PROCESS_WAS_KILLED, "its process was killed (exit code -1)"},
                 {TS_PROCESS_CRASHED, "its process crashed (exit code -1)"},
                 {TS_ABNORMAL_TERMINATION, "its process ended (exit code -1)"}};
+    // An address's own "%1" or "%2" and bytes that are not UTF-8 stay as they are.
+    const std::string odd = PageStoppedPage("file:///%2%1/caf\xe9", TS_PROCESS_CRASHED, 11, true);
+    EXPECT_NE(odd.find("URL file:///%2%1/caf\xe9: its process crashed (exit code 11)."),
+              std::string::npos)
+        << odd;
     for (const auto& row : rows) {
         const std::string stays = PageStoppedPage("file:///a", row.status, -1, false);
         EXPECT_NE(stays.find(row.words), std::string::npos) << stays;

@@ -128,4 +128,33 @@ TEST(Rendering, EngineSwitchesJoinTheFeatureListsTheEngineReads) {
     EXPECT_NE(once.find("--enable-features=Foo,VaapiVideoDecoder"), std::string::npos) << once;
 }
 
+TEST(Rendering, ToolkitInternalsAreReadOnlyOnTheReleaseTheClientWasBuiltFor) {
+    const struct {
+        const char* builtFor;
+        const char* running;
+        bool same;
+    } cases[] = {
+        {"6.4.2", "6.4.2", true},
+        {"6.8.2", "6.8.2", true},
+        {"6.10.12", "6.10.12", true},
+        {"6.4.2", "6.4.3", false},  // a patch release may move a member
+        {"6.4.2", "6.8.2", false},
+        {"6.8.2", "6.4.2", false},
+        {"6.4.2", "7.4.2", false},
+        {"6.4.2", "6.4", false},  // not three numbers
+        {"6.4", "6.4", false},
+        {"6.4.2", "6.4.2.1", false},
+        {"6.4.2", "6.4.2 ", false},
+        {"6.4.2", "v6.4.2", false},
+        {"6.4.2", "6.4.x", false},
+        {"6.4.2", "", false},
+        {"", "", false},  // built without the private headers
+        {"", "6.4.2", false},
+        {"6.04.2", "6.4.2", true},  // numbers, not texts
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SameToolkitRelease(c.builtFor, c.running), c.same)
+            << "built for \"" << c.builtFor << "\", running \"" << c.running << "\"";
+}
+
 }  // namespace

@@ -10,7 +10,7 @@
 
 namespace {
 
-const DeploymentSettings kSettings{u"portal.test", u"https", u"http://127.0.0.1:9/probe"};
+const DeploymentSettings kSettings{u"portal.test", u"https", u"http://127.0.0.1:9/probe", u""};
 
 struct Split {
     const char16_t* line;
