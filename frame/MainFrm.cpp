@@ -417,7 +417,8 @@ void CMainFrame::OnSignIn() {
     } shown{m_bSignInShown};
     CSignInDlg::RegisterTemplate();
     CKeyring* keyring = AfxGetKeyring();
-    CString unavailable = keyring ? keyring->UnavailableReason() : Text("no keyring");
+    CString unavailable =
+        keyring ? keyring->UnavailableReason() : Text(QT_TRANSLATE_NOOP("MainFrame", "no keyring"));
     if (!unavailable.empty())
         unavailable =
             ToU16String(QCoreApplication::translate("MainFrame", "The login cannot be kept: %1")
@@ -458,9 +459,12 @@ void CMainFrame::UpdateSystemMenu() {
     CMenu* menu = GetSystemMenu(FALSE);
     if (!menu)
         return;
-    const CString signIn = m_bSignedIn ? Text("Sign &out") : Text("S&ign in\u2026\tCtrl+Shift+L");
+    const CString signIn = m_bSignedIn
+                               ? Text(QT_TRANSLATE_NOOP("MainFrame", "Sign &out"))
+                               : Text(QT_TRANSLATE_NOOP("MainFrame", "S&ign in…\tCtrl+Shift+L"));
     if (menu->GetMenuState(IDM_SIGN_IN_OUT) == static_cast<UINT>(-1)) {
-        menu->InsertMenu(SC_CLOSE, MF_STRING, IDM_START_AT_LOGIN, Text("Start at &login").c_str());
+        menu->InsertMenu(SC_CLOSE, MF_STRING, IDM_START_AT_LOGIN,
+                         Text(QT_TRANSLATE_NOOP("MainFrame", "Start at &login")).c_str());
         menu->InsertMenu(SC_CLOSE, MF_STRING, IDM_SIGN_IN_OUT, signIn.c_str());
     } else {
         menu->ModifyMenu(IDM_SIGN_IN_OUT, MF_STRING, IDM_SIGN_IN_OUT, signIn.c_str());

@@ -44,25 +44,34 @@ CSignInDlg::CSignInDlg(CString keepUnavailable, CWnd* pParentWnd)
 
 void CSignInDlg::RegisterTemplate() {
     DialogTemplate dialog;
-    dialog.caption = Text("Sign in");
+    dialog.caption = Text(QT_TRANSLATE_NOOP("SignIn", "Sign in"));
     dialog.fontFace = u"MS Shell Dlg";
     dialog.fontPointSize = 8;
     dialog.cx = 230;
     dialog.cy = 84;
     dialog.items = {
-        {DialogItem::Static, IDC_SIGN_IN_USER_LABEL, {7, 9, 7 + 58, 9 + 8}, Text("User:")},
+        {DialogItem::Static,
+         IDC_SIGN_IN_USER_LABEL,
+         {7, 9, 7 + 58, 9 + 8},
+         Text(QT_TRANSLATE_NOOP("SignIn", "User:"))},
         {DialogItem::Edit, IDC_SIGN_IN_USER, {68, 7, 68 + 155, 7 + 12}, u""},
         {DialogItem::Static,
          IDC_SIGN_IN_PASSWORD_LABEL,
          {7, 25, 7 + 58, 25 + 8},
-         Text("Password:")},
+         Text(QT_TRANSLATE_NOOP("SignIn", "Password:"))},
         {DialogItem::Edit, IDC_SIGN_IN_PASSWORD, {68, 23, 68 + 155, 23 + 12}, u"", 0, ES_PASSWORD},
         {DialogItem::CheckBox,
          IDC_SIGN_IN_STAY,
          {68, 41, 68 + 155, 41 + 10},
-         Text("Stay signed in on this computer")},
-        {DialogItem::DefPushButton, IDOK, {119, 63, 119 + 50, 63 + 14}, Text("Sign in")},
-        {DialogItem::PushButton, IDCANCEL, {173, 63, 173 + 50, 63 + 14}, Text("Cancel")},
+         Text(QT_TRANSLATE_NOOP("SignIn", "Stay signed in on this computer"))},
+        {DialogItem::DefPushButton,
+         IDOK,
+         {119, 63, 119 + 50, 63 + 14},
+         Text(QT_TRANSLATE_NOOP("SignIn", "Sign in"))},
+        {DialogItem::PushButton,
+         IDCANCEL,
+         {173, 63, 173 + 50, 63 + 14},
+         Text(QT_TRANSLATE_NOOP("SignIn", "Cancel"))},
     };
     AfxRegisterDialogResource(IDD_SIGN_IN, std::move(dialog));
 }

@@ -262,4 +262,54 @@
         <translation>&amp;Schließen	Alt+F4</translation>
     </message>
 </context>
+<context>
+    <name>MainFrame</name>
+    <message>
+        <source>Sign &amp;out</source>
+        <translation>&amp;Abmelden</translation>
+    </message>
+    <message>
+        <source>S&amp;ign in…	Ctrl+Shift+L</source>
+        <translation>&amp;Anmelden…	Ctrl+Shift+L</translation>
+    </message>
+    <message>
+        <source>Start at &amp;login</source>
+        <translation>Automatisch &amp;starten</translation>
+    </message>
+    <message>
+        <source>The login cannot be kept: %1</source>
+        <translation>Die Anmeldung kann nicht gespeichert werden: %1</translation>
+    </message>
+    <message>
+        <source>no keyring</source>
+        <translation>kein Schlüsselbund</translation>
+    </message>
+</context>
+<context>
+    <name>SignIn</name>
+    <message>
+        <source>Sign in</source>
+        <translation>Anmelden</translation>
+    </message>
+    <message>
+        <source>User:</source>
+        <translation>Benutzer:</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>Passwort:</translation>
+    </message>
+    <message>
+        <source>Stay signed in on this computer</source>
+        <translation>Auf diesem Computer angemeldet bleiben</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Tessera login for %1 at %2</source>
+        <translation>Tessera-Anmeldung für %1 bei %2</translation>
+    </message>
+</context>
 </TS>

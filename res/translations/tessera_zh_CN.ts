@@ -262,4 +262,54 @@
         <translation>关闭(&amp;C)	Alt+F4</translation>
     </message>
 </context>
+<context>
+    <name>MainFrame</name>
+    <message>
+        <source>Sign &amp;out</source>
+        <translation>退出登录(&amp;O)</translation>
+    </message>
+    <message>
+        <source>S&amp;ign in…	Ctrl+Shift+L</source>
+        <translation>登录(&amp;I)…	Ctrl+Shift+L</translation>
+    </message>
+    <message>
+        <source>Start at &amp;login</source>
+        <translation>登录时启动(&amp;L)</translation>
+    </message>
+    <message>
+        <source>The login cannot be kept: %1</source>
+        <translation>无法保存登录信息：%1</translation>
+    </message>
+    <message>
+        <source>no keyring</source>
+        <translation>没有密钥环</translation>
+    </message>
+</context>
+<context>
+    <name>SignIn</name>
+    <message>
+        <source>Sign in</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>User:</source>
+        <translation>用户：</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>密码：</translation>
+    </message>
+    <message>
+        <source>Stay signed in on this computer</source>
+        <translation>在此电脑上保持登录</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Tessera login for %1 at %2</source>
+        <translation>%2 上 %1 的 Tessera 登录信息</translation>
+    </message>
+</context>
 </TS>

@@ -24,19 +24,19 @@ PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>cameras</title
 LANGUAGES = [
     ("de_DE.UTF-8", {
         "buttons": ["Info", "Minimieren", "Wiederherstellen", "Schließen"],
-        "system menu": ["Wiederherstellen", "Minimieren", "Schließen"],
+        "system menu": ["Wiederherstellen", "Minimieren", "Automatisch starten", "Anmelden…", "Schließen"],
         "context menu": ["Refresh", "Ausschneiden", "Kopieren", "Einfügen", "Alles auswählen"],
         "print": "Drucken",
     }),
     ("zh_CN.UTF-8", {
         "buttons": ["关于", "最小化", "还原", "关闭"],
-        "system menu": ["还原(R)", "最小化(N)", "关闭(C)"],
+        "system menu": ["还原(R)", "最小化(N)", "登录时启动(L)", "登录(I)…", "关闭(C)"],
         "context menu": ["Refresh", "剪切(T)", "复制(C)", "粘贴(P)", "全选(A)"],
         "print": "打印",
     }),
     ("fr_FR.UTF-8", {  # no translation of the client's: English
         "buttons": ["About", "Minimize", "Restore", "Close"],
-        "system menu": ["Restore", "Minimize", "Close"],
+        "system menu": ["Restore", "Minimize", "Start at login", "Sign in…", "Close"],
         "context menu": ["Refresh", "Cut", "Copy", "Paste", "Select All"],
         "print": None,
     }),
