@@ -186,11 +186,23 @@ bootstrap() {
 }
 
 # Installs what the list holds and the root lacks; makes the user that starts the package.
-install_packages() {
-  local wanted missing started
+# The packages of the list that the root lacks, one a line.
+missing_packages() {
+  local wanted
   mapfile -t wanted < <(wanted_packages)
-  mapfile -t missing < <(enter sh -c 'for p; do dpkg-query -W -f="\${Status}" "$p" 2>/dev/null |
-    grep -q "install ok installed" || echo "$p"; done' sh "${wanted[@]}")
+  enter sh -c 'for p; do dpkg-query -W -f="\${Status}" "$p" 2>/dev/null |
+    grep -q "install ok installed" || echo "$p"; done' sh "${wanted[@]}"
+}
+
+# True where the root is made, holds every package of the list and has the user.
+root_complete() {
+  [ -e "$ready" ] && [ -z "$(missing_packages)" ] &&
+    enter sh -c 'id -u tessera >/dev/null 2>&1'
+}
+
+install_packages() {
+  local missing started
+  mapfile -t missing < <(missing_packages)
   if [ ${#missing[@]} -gt 0 ]; then
     say "installing in the root: ${missing[*]}"
     started=$SECONDS
@@ -211,6 +223,13 @@ prepare() {
     skip "this machine allows no private mount and PID namespaces (unshare)"
   mkdir -p "$(dirname "$lock")"
   exec 9>"$lock"
+  # A complete root is only read: runs share it, and a long one (a shell) keeps no other
+  # from starting. Only making it or installing into it needs the root to itself.
+  flock -s 9
+  if [ -d "$root" ] && root_complete; then
+    return 0
+  fi
+  flock -u 9
   flock -x 9
   [ -d "$root" ] || bootstrap
   install_packages

@@ -85,12 +85,15 @@ private:
     IMPLEMENT_REFCOUNTING(CommandLine);
 };
 
-// Pages prefer the dark color scheme. Qt WebEngine 6.4 has no API for it, so the engine's
-// switch sets it; from Qt 6.8 on the application's color scheme is the engine's too, and
-// the switch stays for its Chromium, which reads it in every version.
+// Pages prefer the dark color scheme. The engine has no API for it: Qt WebEngine 6.4 takes
+// it from the engine's dark-mode switch. From 6.8 on the engine takes the application's
+// color scheme instead, over the switch; the application asks for dark, which a platform
+// theme may refuse (X11's generic one keeps none), and where it does the page's preference
+// of the engine's settings holds (its scheme 0 is dark).
 void PreferDarkColorScheme() {
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     QGuiApplication::styleHints()->setColorScheme(Qt::ColorScheme::Dark);
+    AppendChromiumFlag("--blink-settings=preferredColorScheme=0");
 #endif
     AppendChromiumFlag("--force-dark-mode");
 }

@@ -5,8 +5,20 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRectF>
+#include <QtGlobal>
+
+#if __has_include(<QtQuickWidgets/QQuickWidget>)
+#include <QtQuickWidgets/QQuickWidget>
+#define TESSERA_HAS_QUICKWIDGET 1
+#else
+#define TESSERA_HAS_QUICKWIDGET 0
+#endif
 
 #include "platform/ModalLoop.h"
 #include "runtime/qt/Browser.h"
@@ -28,7 +40,59 @@ View::~View() {
     }
 }
 
+QSize EngineViewSize(const QPointF& origin, const QSize& size) {
+    // The engine's own reckoning: the rectangle from the mapped origin, aligned outwards.
+    return QRectF(origin, QSizeF(size)).toAlignedRect().size();
+}
+
+void View::FitPageToView() {
+    QLayout* box = layout();
+    if (!box)
+        return;
+    QMargins margins;
+#if TESSERA_HAS_QUICKWIDGET
+    // The engine maps its drawing widget's scene origin to the screen, as found here.
+    QQuickWidget* drawing = findChild<QQuickWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QQuickItem* scene =
+        drawing && drawing->quickWindow() ? drawing->quickWindow()->contentItem() : nullptr;
+    if (scene && isVisible()) {
+        const QPointF origin = scene->mapToGlobal(QPointF(0, 0));
+        const QSize over = EngineViewSize(origin, size()) - size();
+        // Never more than a pixel each way: anything else is no rounding.
+        margins.setRight(qBound(0, over.width(), 1));
+        margins.setBottom(qBound(0, over.height(), 1));
+    }
+#endif
+    if (box->contentsMargins() != margins)
+        box->setContentsMargins(margins);
+}
+
+void View::WatchWindow() {
+    QWidget* top = window();
+    if (top == m_window)
+        return;
+    if (m_window && m_window != this)
+        m_window->removeEventFilter(this);
+    m_window = top;
+    if (top != this)
+        top->installEventFilter(this);
+}
+
 bool View::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::ParentChange:
+            WatchWindow();
+            FitPageToView();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::ScreenChangeInternal:
+            FitPageToView();
+            break;
+        default:
+            break;
+    }
     // The engine draws into a child widget, which receives the mouse.
     if (event->type() == QEvent::ChildAdded) {
         QObject* child = static_cast<QChildEvent*>(event)->child();
@@ -43,8 +107,10 @@ bool View::event(QEvent* event) {
             QMetaObject::invokeMethod(
                 this,
                 [this, widget] {
-                    if (widget && widget->parent() == this)
+                    if (widget && widget->parent() == this) {
                         AttachFrameHandOn(widget);
+                        FitPageToView();
+                    }
                     if (isActiveWindow() && QApplication::focusWidget() == nullptr)
                         setFocus(Qt::OtherFocusReason);
                 },
@@ -68,6 +134,12 @@ bool View::HasUserActivation() const {
 }
 
 bool View::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_window && watched != this) {
+        // The window moved: the view's pixels may fall elsewhere now.
+        if (event->type() == QEvent::Move || event->type() == QEvent::ScreenChangeInternal)
+            FitPageToView();
+        return QWebEngineView::eventFilter(watched, event);
+    }
     switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QPointF>
+#include <QPointer>
+#include <QSize>
 #include <QWebEngineView>
 
 namespace cefqt {
@@ -29,10 +32,23 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Keeps the page as large as the view wherever the view's window stands (see
+    // EngineViewSize): the drawing widget gives up what the engine adds.
+    void FitPageToView();
+    // Follows the moves of the window the view is in, which change where its pixels fall.
+    void WatchWindow();
+
     BrowserImpl* m_browser;  // outlives the view
     bool m_menuOnRightClick = false;
-    QElapsedTimer m_lastInput;  // since the user's latest click or key in the view
+    QElapsedTimer m_lastInput;   // since the user's latest click or key in the view
+    QPointer<QWidget> m_window;  // the window whose moves the view follows
 };
+
+// The size the engine gives a page whose drawing widget has `size` and starts at `origin`
+// (global, device-independent pixels, as the toolkit maps it): the whole-pixel rectangle
+// around the widget. Where the window stands between two device-independent pixels (at a
+// fractional scale), that is one pixel wider and taller than the widget.
+QSize EngineViewSize(const QPointF& origin, const QSize& size);
 
 // The parent of a browser's view that is a window of its own. The engine hands the keys a
 // page left unhandled to its view's parent widget, so a view without one would lose them:

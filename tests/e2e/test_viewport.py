@@ -1,7 +1,7 @@
 """The page fits the client area at every size: at 1366x768, 1920x1080, 2560x1440 and
 3840x2160, at a scale of 1, 1.25, 1.5 and 2, maximized and restored, the page's
 innerWidth and innerHeight are the client area (the window less its 3-pixel borders and
-38-pixel caption) in device-independent pixels. At a fractional scale the engine rounds
+38-pixel caption) in device-independent pixels, wherever the window stands. At a fractional scale the engine rounds
 the view's device pixels up, so the page may see one pixel more than the area holds."""
 
 import json
@@ -68,6 +68,12 @@ class ViewportTest(unittest.TestCase):
                                          "click", "--repeat", "2", "--delay", "80", "1"])
                             self.assertTrue(wait_until(lambda: not maximized(display, window), 10))
                             self.check(display, window, port, scale, "restored")
+                            # Moved to where its device pixels fall between two of the
+                            # page's (at 1.25, 1.5 and 2), the page keeps the area's size.
+                            display.run(["xdotool", "windowmove", str(window), "7", "7"])
+                            self.assertTrue(wait_until(lambda: window_geometry(display, window)[:2] == (7, 7),
+                                                       10), window_geometry(display, window))
+                            self.check(display, window, port, scale, "moved")
                         finally:
                             client.terminate()
                             client.wait(15)
