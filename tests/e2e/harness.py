@@ -270,7 +270,7 @@ class OwnClientTestCase(DisplayTestCase):
         self.addCleanup(self.server.close)
 
     def start(self, request_html, args=(), portal=None, cwd=None, wrapper=(), env=None, exe=None, home=None,
-              expect_window=True):
+              expect_window=True, display=None):
         """The client showing request_html (or, with args, the portal page); returns it, its
         main window and its working directory (home: cwd/home, with a Downloads folder).
         wrapper: a command that runs the client (it ends by executing its last argument
@@ -279,7 +279,8 @@ class OwnClientTestCase(DisplayTestCase):
         elsewhere (its XDG folders at their usual places in it: a working directory that
         must stay as it is, or one the test does not own), expect_window: False for a
         client that may end, or show its window where xdotool does not see it, before the
-        test looks (the window returned is then None)."""
+        test looks (the window returned is then None), display: another display than the
+        class's (one the test starts for this client alone)."""
         if cwd is None:
             cwd = work_dir({"request.html": request_html, "offline/main.debug.htm": request_html})
             self.addCleanup(shutil.rmtree, cwd, True)
@@ -291,7 +292,7 @@ class OwnClientTestCase(DisplayTestCase):
                "TESSERA_PORTAL_SCHEME": "http", **folders, **self.CLIENT_ENV, **(env or {})}
         os.makedirs(os.path.join(folders["HOME"], "Downloads"), exist_ok=True)
         argv = [*wrapper, exe or EXE, *args] if wrapper or exe else None
-        client = Client(self.display, cwd, args, env, argv=argv)
+        client = Client(display or self.display, cwd, args, env, argv=argv)
         self.addCleanup(client.close)
         if not expect_window:
             return client, None, cwd
