@@ -277,10 +277,11 @@ class OwnClientTestCase(DisplayTestCase):
         with the client's arguments), env: more of the client's environment, exe: another
         build of the client (a copy beside a skin of the test's own), home: a home folder
         elsewhere (its XDG folders at their usual places in it: a working directory that
-        must stay as it is, or one the test does not own), expect_window: False for a
-        client that may end, or show its window where xdotool does not see it, before the
-        test looks (the window returned is then None), display: another display than the
-        class's (one the test starts for this client alone)."""
+        must stay as it is, or one the test does not own), expect_window: False where the
+        test does not wait for the main window (a client that may end first, one on a
+        display where xdotool sees no window, a test that waits for its page instead; the
+        window returned is then None), display: another display than the class's (one the
+        test starts for this client alone)."""
         if cwd is None:
             cwd = work_dir({"request.html": request_html, "offline/main.debug.htm": request_html})
             self.addCleanup(shutil.rmtree, cwd, True)
