@@ -120,6 +120,16 @@ def own_folders(cwd):
     return env
 
 
+def home_folders(home):
+    """Environment giving the client home as its home, with its XDG folders where they
+    usually are in it."""
+    env = {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+           "XDG_DATA_HOME": os.path.join(home, ".local", "share")}
+    for path in env.values():
+        os.makedirs(path, exist_ok=True)
+    return env
+
+
 def reporting_page(server, name, script=""):
     """A page that reports its load to the server as /<name>?<value of script>."""
     return ("<!DOCTYPE html><html><head><meta charset='utf-8'><title>t</title></head><body>%s"
@@ -184,11 +194,16 @@ import unittest  # noqa: E402
 
 
 class DisplayTestCase(unittest.TestCase):
-    """Tests that share one virtual display with a window manager for the whole class."""
+    """Tests that share one virtual display with a window manager for the whole class.
+    A class picks its display: DISPLAY, the kind (Display, WaylandDisplay), DISPLAY_SIZE,
+    its size (else the kind's own)."""
+
+    DISPLAY = Display
+    DISPLAY_SIZE = ()
 
     @classmethod
     def setUpClass(cls):
-        cls.display = Display().__enter__()
+        cls.display = cls.DISPLAY(*cls.DISPLAY_SIZE).__enter__()
 
     @classmethod
     def tearDownClass(cls):
@@ -244,31 +259,44 @@ BAD_SIGNS = ("still not deleted", "corruption", "Segmentation", "Aborted", "free
 
 class OwnClientTestCase(DisplayTestCase):
     """Tests that start clients each in a working directory and home of its own, with a
-    server playing the portal and the probe."""
+    server playing the portal and the probe. CLIENT_ENV: more environment of every client
+    the class starts (QT_SCALE_FACTOR)."""
+
+    CLIENT_ENV = {}
 
     def setUp(self):
         self.server = Server()
         self.server.route("/probe", "ok", content_type="text/plain")
         self.addCleanup(self.server.close)
 
-    def start(self, request_html, args=(), portal=None, cwd=None, wrapper=(), env=None, exe=None):
+    def start(self, request_html, args=(), portal=None, cwd=None, wrapper=(), env=None, exe=None, home=None,
+              expect_window=True, display=None):
         """The client showing request_html (or, with args, the portal page); returns it, its
         main window and its working directory (home: cwd/home, with a Downloads folder).
         wrapper: a command that runs the client (it ends by executing its last argument
         with the client's arguments), env: more of the client's environment, exe: another
-        build of the client (a copy beside a skin of the test's own)."""
+        build of the client (a copy beside a skin of the test's own), home: a home folder
+        elsewhere (its XDG folders at their usual places in it: a working directory that
+        must stay as it is, or one the test does not own), expect_window: False where the
+        test does not wait for the main window (a client that may end first, one on a
+        display where xdotool sees no window, a test that waits for its page instead; the
+        window returned is then None), display: another display than the class's (one the
+        test starts for this client alone)."""
         if cwd is None:
             cwd = work_dir({"request.html": request_html, "offline/main.debug.htm": request_html})
             self.addCleanup(shutil.rmtree, cwd, True)
         if portal is not None:
             self.server.route("/", portal)
+        folders = own_folders(cwd) if home is None else home_folders(home)
         env = {"TESSERA_PROBE_URL": self.server.base + "/probe",
                "TESSERA_PORTAL_HOST": "127.0.0.1:%d" % self.server.port,
-               "TESSERA_PORTAL_SCHEME": "http", **own_folders(cwd), **(env or {})}
-        os.makedirs(os.path.join(cwd, "home", "Downloads"), exist_ok=True)
+               "TESSERA_PORTAL_SCHEME": "http", **folders, **self.CLIENT_ENV, **(env or {})}
+        os.makedirs(os.path.join(folders["HOME"], "Downloads"), exist_ok=True)
         argv = [*wrapper, exe or EXE, *args] if wrapper or exe else None
-        client = Client(self.display, cwd, args, env, argv=argv)
+        client = Client(display or self.display, cwd, args, env, argv=argv)
         self.addCleanup(client.close)
+        if not expect_window:
+            return client, None, cwd
         main = client.main_window()
         self.assertTrue(main, client.log())
         return client, main, cwd

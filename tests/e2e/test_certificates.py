@@ -9,7 +9,7 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import Client, DisplayTestCase, evaluate_in_page, work_dir
+from harness import OwnClientTestCase, evaluate_in_page, work_dir
 from testbed import Server, closed_port, wait_until
 
 HEADING = "document.querySelector('h2') ? document.querySelector('h2').textContent : ''"
@@ -87,7 +87,7 @@ def serve_tls(server, cert, key):
     server.httpd.socket = context.wrap_socket(server.httpd.socket, server_side=True)
 
 
-class CertificateTest(DisplayTestCase):
+class CertificateTest(OwnClientTestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
@@ -99,13 +99,6 @@ class CertificateTest(DisplayTestCase):
         shutil.rmtree(cls.folder, ignore_errors=True)
         super().tearDownClass()
 
-    def setUp(self):
-        self.cwd = work_dir()
-        self.addCleanup(shutil.rmtree, self.cwd, True)
-        self.probe = Server()
-        self.probe.route("/probe", "ok", content_type="text/plain")
-        self.addCleanup(self.probe.close)
-
     def sign_in(self, cert, key):
         """Starts the client signed in at a portal served with cert (the test authority
         trusted); returns what its page shows, the heading of the client's error page
@@ -115,16 +108,15 @@ class CertificateTest(DisplayTestCase):
         portal.route("/", "<html><body><p id=p>portal</p></body></html>")
         serve_tls(portal, cert, key)
         debug_port = closed_port()
+        cwd = work_dir()
+        self.addCleanup(shutil.rmtree, cwd, True)
         home = tempfile.mkdtemp(prefix="tessera-home-")
         self.addCleanup(shutil.rmtree, home, True)
         self.certs.trust_in(home)
-        env = {"HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-               "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
-               "TESSERA_PORTAL_HOST": "127.0.0.1:%d" % portal.port, "TESSERA_PORTAL_SCHEME": "https",
-               "TESSERA_PROBE_URL": self.probe.base + "/probe",
-               "QTWEBENGINE_REMOTE_DEBUGGING": "127.0.0.1:%d" % debug_port}
-        client = Client(self.display, self.cwd, ["alice&s3cret"], env)
-        self.addCleanup(client.close)
+        # The fixture's server answers the probe; the portal is the one with the certificate.
+        client, _, _ = self.start("", args=["alice&s3cret"], cwd=cwd, home=home, expect_window=False, env={
+            "TESSERA_PORTAL_HOST": "127.0.0.1:%d" % portal.port, "TESSERA_PORTAL_SCHEME": "https",
+            "QTWEBENGINE_REMOTE_DEBUGGING": "127.0.0.1:%d" % debug_port})
         shown = wait_until(lambda: evaluate_in_page(debug_port, "(%s) || (document.getElementById('p') ? "
                                                                 "document.getElementById('p').textContent : '')"
                                                     % HEADING), 20)

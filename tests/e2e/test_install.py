@@ -11,8 +11,8 @@ import subprocess
 import tempfile
 import unittest
 
-from harness import EXE, SOURCE_DIR, Client, DisplayTestCase, devtools_targets, window_geometry, work_area
-from testbed import Server, closed_port, wait_until
+from harness import EXE, SOURCE_DIR, OwnClientTestCase, devtools_targets, window_geometry, work_area
+from testbed import WaylandDisplay, closed_port, wait_until
 
 APP_ID = "example.orvane.Tessera"
 BUILD_DIR = os.path.dirname(EXE)
@@ -57,7 +57,7 @@ def run(argv, **kw):
     return subprocess.run(argv, capture_output=True, text=True, timeout=300, **kw)
 
 
-class InstallTest(DisplayTestCase):
+class InstallTest(OwnClientTestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
@@ -75,26 +75,22 @@ class InstallTest(DisplayTestCase):
         super().tearDownClass()
 
     def setUp(self):
-        self.server = Server()
-        self.server.route("/probe", "ok", content_type="text/plain")
+        super().setUp()
         self.server.route("/", "<!DOCTYPE html><title>portal</title><p>portal</p>")
-        self.addCleanup(self.server.close)
 
     def folder(self, name):
         return tempfile.mkdtemp(prefix=name + "-", dir=self.tmp)
 
-    def start(self, exe, cwd, home, *args, online=True):
+    def start_installed(self, exe, cwd, home, *args, online=True):
         """The installed client started as a user: its own home, config and data folders."""
         self.debug_port = closed_port()
         env = {
-            "HOME": home, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
             "XDG_CACHE_HOME": os.path.join(home, ".cache"), "XDG_DATA_HOME": "",
-            "TESSERA_PROBE_URL": self.server.base + "/probe" if online else "http://127.0.0.1:%d/" % closed_port(),
-            "TESSERA_PORTAL_HOST": "127.0.0.1:%d" % self.server.port, "TESSERA_PORTAL_SCHEME": "http",
             "QTWEBENGINE_REMOTE_DEBUGGING": "127.0.0.1:%d" % self.debug_port,
         }
-        client = Client(self.display, cwd, args, env, argv=[exe, *args])
-        self.addCleanup(client.close)
+        if not online:
+            env["TESSERA_PROBE_URL"] = "http://127.0.0.1:%d/" % closed_port()
+        client, _, _ = self.start("", args=args, cwd=cwd, home=home, exe=exe, env=env, expect_window=False)
         return client
 
     def page(self, client, title):
@@ -132,7 +128,7 @@ class InstallTest(DisplayTestCase):
         data = os.path.join(home, ".local", "share", "tessera")
         exe = os.path.join(usr, "bin", "tessera")
 
-        client = self.start(exe, empty, home, online=False)
+        client = self.start_installed(exe, empty, home, online=False)
         page = self.page(client, "ORVANE")
         self.assertEqual(page["url"], "file://%s/offline/main.debug.htm?pc_is_offline=1" % data)
         self.assert_skinned_frame(client, os.path.join(usr, "share", "tessera", "Skins", "Default"))
@@ -143,14 +139,14 @@ class InstallTest(DisplayTestCase):
                          [f for f in files_under(data) if not f.startswith(("cache/", "QtWebEngine/"))])
 
         # The data folder now exists; a start online opens its start page.
-        client = self.start(exe, empty, home)
+        client = self.start_installed(exe, empty, home)
         self.assertEqual(self.page(client, "ORVANE")["url"], "file://%s/request.html" % data)
         self.close(client)
 
         own = self.folder("own")
         with open(os.path.join(own, "request.html"), "w") as f:
             f.write("<!DOCTYPE html><title>mine</title><p>mine</p>")
-        client = self.start(exe, own, home)
+        client = self.start_installed(exe, own, home)
         self.assertEqual(self.page(client, "mine")["url"], "file://%s/request.html" % own)
         self.close(client)
         self.assertTrue(os.path.isdir(os.path.join(own, "cache")))
@@ -228,7 +224,7 @@ class InstallTest(DisplayTestCase):
 
     def test_a_login_from_an_empty_folder_leaves_no_password_behind(self):
         home, empty = self.folder("home"), self.folder("empty")
-        client = self.start(os.path.join(self.usr, "bin", "tessera"), empty, home, "alice&" + PASSWORD)
+        client = self.start_installed(os.path.join(self.usr, "bin", "tessera"), empty, home, "alice&" + PASSWORD)
         self.page(client, "portal")
         self.assertEqual(self.server.seen("/"), ["/?user=alice&pw=" + PASSWORD])
         self.close(client)
@@ -265,26 +261,18 @@ class InstallTest(DisplayTestCase):
         self.check_installed_client(os.path.join(root, "usr"))
 
     def test_wayland_windows_carry_the_desktop_entry_id(self):
-        runtime = self.folder("runtime")
-        os.chmod(runtime, 0o700)
-        socket = "tessera-install-%d" % os.getpid()
-        weston = subprocess.Popen(["weston", "--backend=x11-backend.so", "--use-pixman", "--socket=" + socket],
-                                  env=dict(self.display.env, XDG_RUNTIME_DIR=runtime),
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.addCleanup(lambda: (weston.terminate(), weston.wait(10)))
-        self.assertTrue(wait_until(lambda: os.path.exists(os.path.join(runtime, socket)), 15))
-
-        client = Client(self.display, self.folder("empty"), (), {
-            "HOME": self.folder("home"), "XDG_DATA_HOME": "", "XDG_RUNTIME_DIR": runtime,
-            "QT_QPA_PLATFORM": "wayland", "WAYLAND_DISPLAY": socket, "WAYLAND_DEBUG": "1",
-            "TESSERA_PROBE_URL": self.server.base + "/probe"}, argv=[os.path.join(self.usr, "bin", "tessera")])
-        self.addCleanup(client.close)
+        wayland = WaylandDisplay().__enter__()
+        self.addCleanup(wayland.__exit__, None, None, None)
+        client, _, _ = self.start("", cwd=self.folder("empty"), home=self.folder("home"), display=wayland,
+                                  exe=os.path.join(self.usr, "bin", "tessera"), expect_window=False,
+                                  env={"XDG_DATA_HOME": "", "WAYLAND_DEBUG": "1"})
         self.assertTrue(wait_until(lambda: 'set_app_id("%s")' % APP_ID in client.log(), 20),
                         client.log()[-2000:])
 
     # --- --help and --version ------------------------------------------------------------
 
     def test_help_and_version_print_and_exit_without_a_window(self):
+        # Run to its end by hand, not through start: start makes the home's folders, which this checks stay unmade.
         exe = os.path.join(self.usr, "bin", "tessera")
         home, empty = self.folder("home"), self.folder("empty")
         env = dict(self.display.env, HOME=home, XDG_DATA_HOME="", XDG_CONFIG_HOME=os.path.join(home, "config"),

@@ -9,8 +9,8 @@ import tempfile
 import unittest
 import urllib.parse
 
-from harness import Client, DisplayTestCase, devtools_targets, window_geometry, work_area, work_dir
-from testbed import Server, alive, closed_port, wait_until
+from harness import OwnClientTestCase, devtools_targets, window_geometry, work_area, work_dir
+from testbed import alive, closed_port, wait_until
 
 # The portal's page reports what it sees: its address, the bridge values, its size.
 PORTAL_PAGE = """<!DOCTYPE html><html><head><meta charset="utf-8"><title>portal</title></head>
@@ -34,32 +34,22 @@ def reports(server, kind=None):
     return out
 
 
-class MainWindowTest(DisplayTestCase):
+class MainWindowTest(OwnClientTestCase):
     def setUp(self):
-        self.server = Server()
-        self.server.route("/probe", "ok", content_type="text/plain")
+        super().setUp()
         self.server.route("/", PORTAL_PAGE)
         self.server.route("/report", "", content_type="text/plain")
         self.debug_port = closed_port()
-        self.env = {
-            "TESSERA_PORTAL_HOST": "127.0.0.1:%d" % self.server.port,
-            "TESSERA_PORTAL_SCHEME": "http",
-            "TESSERA_PROBE_URL": self.server.base + "/probe",
-            "QTWEBENGINE_REMOTE_DEBUGGING": "127.0.0.1:%d" % self.debug_port,
-        }
-        self.cwd = work_dir({"request.html": PORTAL_PAGE.replace("'/report?'", "'%s/report?'" % self.server.base),
-                             "offline/main.debug.htm": PORTAL_PAGE.replace("'/report?'",
-                                                                           "'%s/report?'" % self.server.base)})
+        page = PORTAL_PAGE.replace("'/report?'", "'%s/report?'" % self.server.base)
+        self.cwd = work_dir({"request.html": page, "offline/main.debug.htm": page})
+        self.addCleanup(shutil.rmtree, self.cwd, True)
 
-    def tearDown(self):
-        self.server.close()
-        shutil.rmtree(self.cwd, ignore_errors=True)
-
-    def start(self, *args, cwd=None, env=None):
-        full_env = dict(self.env)
-        full_env.update(env or {})
-        client = Client(self.display, cwd or self.cwd, args, full_env)
-        self.addCleanup(client.close)
+    def launch(self, *args, cwd=None, env=None, home=None):
+        """The client started in the test's working directory (or cwd); the tests wait
+        for its window where they need it."""
+        client, _, _ = self.start("", args=args, cwd=cwd or self.cwd, home=home, expect_window=False,
+                                  env={"QTWEBENGINE_REMOTE_DEBUGGING": "127.0.0.1:%d" % self.debug_port,
+                                       **(env or {})})
         return client
 
     def main_window(self, client):
@@ -82,7 +72,7 @@ class MainWindowTest(DisplayTestCase):
     # --- the start address ---------------------------------------------------------------
 
     def test_command_line_signs_in_at_the_portal(self):
-        client = self.start("alice&s3cr&t")
+        client = self.launch("alice&s3cr&t")
         self.assertTrue(wait_until(lambda: reports(self.server, "load"), 20), client.log())
         self.assertIn("/?user=alice&pw=s3cr%26t", self.server.requests)
         self.assertEqual(reports(self.server, "load")[0]["bridge"], "string|v5.7.2.1807251110")
@@ -104,7 +94,7 @@ class MainWindowTest(DisplayTestCase):
         ]
         for args, (user, password) in cases:
             before = len(self.server.seen("/"))
-            client = self.start(*args)
+            client = self.launch(*args)
             self.assertTrue(wait_until(lambda: len(self.server.seen("/")) > before, 20), client.log())
             query = urllib.parse.urlsplit(self.server.seen("/")[-1]).query
             self.assertEqual(urllib.parse.parse_qs(query, keep_blank_values=True),
@@ -113,14 +103,14 @@ class MainWindowTest(DisplayTestCase):
             self.assertEqual(client.wait(10), 0)
 
     def test_empty_command_line_opens_the_local_pages(self):
-        client = self.start()
+        client = self.launch()
         self.assertTrue(wait_until(lambda: reports(self.server, "load"), 20), client.log())
         self.assertEqual(reports(self.server, "load")[0]["search"], "")
         self.assertEqual(reports(self.server, "load")[0]["bridge"], "string|v5.7.2.1807251110")
         client.terminate()
         client.wait(10)
 
-        offline = self.start(env={"TESSERA_PROBE_URL": "http://127.0.0.1:%d/" % closed_port()})
+        offline = self.launch(env={"TESSERA_PROBE_URL": "http://127.0.0.1:%d/" % closed_port()})
         self.assertTrue(wait_until(lambda: len(reports(self.server, "load")) > 1, 20), offline.log())
         self.assertEqual(reports(self.server, "load")[-1]["search"], "?pc_is_offline=1")
         offline.terminate()
@@ -130,7 +120,7 @@ class MainWindowTest(DisplayTestCase):
         # "/" holds no local page: the client works in its per-user data folder.
         home = tempfile.mkdtemp(prefix="tessera-home-")
         self.addCleanup(shutil.rmtree, home, True)
-        client = self.start(cwd="/", env={"HOME": home, "XDG_DATA_HOME": ""})
+        client = self.launch(cwd="/", home=home, env={"XDG_DATA_HOME": ""})
         targets = wait_until(lambda: [t for t in devtools_targets(self.debug_port) if t.get("type") == "page"], 20)
         self.assertTrue(targets, client.log())
         self.assertEqual(targets[0]["url"], "file://%s/.local/share/tessera/request.html" % home)
@@ -139,7 +129,7 @@ class MainWindowTest(DisplayTestCase):
     # --- the window ---------------------------------------------------------------------
 
     def test_window_is_maximized_titled_and_has_its_icon(self):
-        client = self.start()
+        client = self.launch()
         window = self.main_window(client)
         area = work_area(self.display)
         self.assertTrue(wait_until(lambda: window_geometry(self.display, window)[2:] == area[2:], 10),
@@ -151,7 +141,7 @@ class MainWindowTest(DisplayTestCase):
         self.close_cleanly(client)
 
     def test_browser_covers_the_client_area_exactly(self):
-        client = self.start()
+        client = self.launch()
         window = self.main_window(client)
         self.assertTrue(wait_until(lambda: reports(self.server, "load"), 20), client.log())
         # The client area is the window less a 38-pixel caption and 3-pixel borders; the
@@ -173,7 +163,7 @@ class MainWindowTest(DisplayTestCase):
         self.close_cleanly(client)
 
     def test_closing_by_the_window_manager_ends_the_process(self):
-        client = self.start()
+        client = self.launch()
         self.main_window(client)
         self.assertTrue(wait_until(lambda: reports(self.server, "load"), 20))
         self.close_cleanly(client, how="window manager")
@@ -186,7 +176,7 @@ class MainWindowTest(DisplayTestCase):
             f.write("<script>addEventListener('keydown', function () {"
                     " window.open('%s/popup', 'p', 'width=400,height=300'); });</script>" % self.server.base)
         for how in ("signal", "window manager"):
-            client = self.start()
+            client = self.launch()
             window = self.main_window(client)
             self.assertTrue(wait_until(lambda: reports(self.server, "load"), 20), client.log())
 
@@ -214,7 +204,7 @@ class MainWindowTest(DisplayTestCase):
         with open(os.path.join(self.cwd, "request.html"), "a") as f:
             f.write("<script>addEventListener('keydown', function () {"
                     " window.open('%s/popup', 'p', 'width=30000,height=30000'); });</script>" % self.server.base)
-        client = self.start()
+        client = self.launch()
         window = self.main_window(client)
         self.assertTrue(wait_until(lambda: reports(self.server, "load"), 20), client.log())
 
@@ -253,7 +243,8 @@ class MainWindowTest(DisplayTestCase):
         ]
         for label, args, cwd, path in cases:
             before = len(self.server.seen(path))
-            client = self.start(*args, cwd=cwd)
+            # A home of a short path: the case is the working directory's length alone.
+            client = self.launch(*args, cwd=cwd, home=os.path.join(long_dir, "home"))
             self.assertTrue(wait_until(lambda: len(self.server.seen(path)) > before, 20), label + client.log())
             self.assertIsNone(client.proc.poll(), label)
             client.terminate()
@@ -262,7 +253,7 @@ class MainWindowTest(DisplayTestCase):
     def test_a_cache_folder_that_cannot_be_made_still_shows_the_page(self):
         # A file where the cache folder would go (permissions do not stop root).
         open(os.path.join(self.cwd, "cache"), "w").close()
-        client = self.start()
+        client = self.launch()
         targets = wait_until(lambda: [t for t in devtools_targets(self.debug_port) if t.get("type") == "page"], 20)
         self.assertTrue(targets, client.log())
         self.assertEqual(targets[0]["url"], "file://%s/request.html" % self.cwd)
@@ -272,7 +263,7 @@ class MainWindowTest(DisplayTestCase):
     # --- printing ---------------------------------------------------------------------------
 
     def test_ctrl_p_opens_the_print_dialog(self):
-        client = self.start()
+        client = self.launch()
         window = self.main_window(client)
         self.assertTrue(wait_until(lambda: reports(self.server, "load"), 20))
         self.display.run(["xdotool", "windowfocus", "--sync", str(window)])

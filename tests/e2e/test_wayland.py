@@ -6,12 +6,10 @@ pointer's on the screen, so the window is found where the screenshot shows its f
 
 import os
 import re
-import shutil
-import tempfile
 import unittest
 
-from harness import Client, Picture, evaluate_in_page, skin_image, work_dir
-from testbed import Server, WaylandDisplay, closed_port, temp_path, wait_until
+from harness import OwnClientTestCase, Picture, evaluate_in_page, skin_image
+from testbed import WaylandDisplay, closed_port, temp_path, wait_until
 
 PAGE = "<!DOCTYPE html><html><body style='margin:0;background:#fff'>page</body></html>"
 OUTPUT = (1600, 1000)
@@ -51,42 +49,27 @@ class Frame:
         return (x, y, width, bottom + 1 - y)
 
 
-class WaylandCase(unittest.TestCase):
+class WaylandCase(OwnClientTestCase):
     """The client under weston, on a page served from 127.0.0.1, with its own folders."""
 
-    ENV = {}
-
-    @classmethod
-    def setUpClass(cls):
-        cls.display = WaylandDisplay(*OUTPUT).__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.display.__exit__(None, None, None)
+    DISPLAY = WaylandDisplay
+    DISPLAY_SIZE = OUTPUT
 
     def setUp(self):
-        self.server = Server()
-        self.server.route("/probe", "ok", content_type="text/plain")
-        self.cwd = work_dir({"request.html": PAGE, "offline/main.debug.htm": PAGE})
-        self.home = tempfile.mkdtemp(prefix="tessera-home-")
+        super().setUp()
         self.debug_port = closed_port()
-        self.env = dict(self.ENV, **{
-            "TESSERA_PROBE_URL": self.server.base + "/probe",
-            "QTWEBENGINE_REMOTE_DEBUGGING": "127.0.0.1:%d" % self.debug_port,
-            "HOME": self.home, "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
-            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share")})
-        self.client = Client(self.display, self.cwd, (), self.env)
-        self.addCleanup(self.client.close)
+        self.client, _, self.cwd = self.start_on_weston(PAGE)
 
-    def tearDown(self):
-        self.server.close()
-        shutil.rmtree(self.cwd, ignore_errors=True)
-        shutil.rmtree(self.home, ignore_errors=True)
+    def start_on_weston(self, page, cwd=None):
+        """A client on weston, whose windows xdotool does not see (the tests find them on
+        screenshots)."""
+        return self.start(page, cwd=cwd, expect_window=False,
+                          env={"QTWEBENGINE_REMOTE_DEBUGGING": "127.0.0.1:%d" % self.debug_port})
 
     def settled(self, timeout=10):
         """True once two screenshots in a row are alike: weston 14 gives a window no pointer
         input while it still animates its mapping."""
-        shot = tempfile.mktemp(suffix=".png")
+        shot = temp_path(".png")
         frames = []
 
         def alike():
@@ -209,8 +192,7 @@ class WaylandTest(WaylandCase):
         x, y, w, _ = self.maximized_rect()
         self.click(x + w - 64, y + 19)  # minimize
         self.assertTrue(wait_until(lambda: self.window() is None, 10), self.client.log())
-        second = Client(self.display, self.cwd, (), self.env)
-        self.addCleanup(second.close)
+        second, _, _ = self.start_on_weston(PAGE, cwd=self.cwd)
         self.assertEqual(second.wait(30), 0, second.log())
         self.assertIn("brought it to the front", second.log())
         self.assertTrue(wait_until(lambda: self.window() == self.maximized_rect(), 10), self.client.log())
@@ -237,7 +219,7 @@ class WaylandDoubleScaleTest(WaylandCase):
     size smaller still (its panel): the window takes the sizes the compositor gives while
     maximized, and keeps its smallest size, bounded by the screen, once restored."""
 
-    ENV = {"QT_SCALE_FACTOR": "2"}
+    CLIENT_ENV = {"QT_SCALE_FACTOR": "2"}
     # The page's size in the window, in device-independent pixels, maximized and restored.
     MAXIMIZED = "794x%d@2" % ((OUTPUT[1] - PANEL) // 2 - 41)
     RESTORED = "794x%d@2" % (OUTPUT[1] // 2 - 41)
