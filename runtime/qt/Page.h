@@ -3,12 +3,16 @@
 // request) into the client's handler calls.
 #pragma once
 
+#include <QDateTime>
 #include <QWebEnginePage>
+
+#include "runtime/LoadStall.h"
 
 #include "runtime/PageDialogPolicy.h"
 #include "runtime/qt/Browser.h"
 #include "runtime/qt/JsDialogs.h"
 
+class QTimer;
 class QWebEngineFindTextResult;
 class QWebEngineLoadingInfo;
 class QWebEngineNewWindowRequest;
@@ -44,6 +48,12 @@ protected:
 
 private:
     void OnLoadingChanged(const QWebEngineLoadingInfo& info);
+    // A main-frame load that stalls (LoadStallWatch) is stopped and reported as timed out.
+    void WatchLoad();
+    void OnStallVerdict(LoadStallWatch::Verdict verdict);
+    // The load under way has committed its document: the current history entry was
+    // committed after the load began.
+    bool LoadCommitted() const;
     void OnUrlChanged(const QUrl& url);
     void OnTitleChanged(const QString& title);
     void OnFindTextFinished(const QWebEngineFindTextResult& result);
@@ -63,6 +73,12 @@ private:
     BrowserImpl* m_browser;  // outlives the page
     bool m_fullScreen = false;
     PageDialogPolicy m_dialogPolicy;  // of the document shown
+    LoadStallWatch m_stall;
+    QTimer* m_stallTimer;  // owned (child)
+    QDateTime m_loadStartedAt;
+    int m_load = 0;           // the number of the load under way, for late answers
+    bool m_looking = false;   // a look at the document is under way
+    bool m_timedOut = false;  // the load under way was stopped as stalled
 };
 
 }  // namespace cefqt
