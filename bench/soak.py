@@ -159,7 +159,7 @@ def main():
     ap.add_argument("--build", default="build")
     ap.add_argument("--minutes", type=float, required=True, help="minutes per page and program")
     ap.add_argument("--pages", default="reload,tiles", help="reload, tiles or both, comma-separated")
-    ap.add_argument("--only", help="comma-separated programs: client, full browser")
+    ap.add_argument("--only", help="comma-separated programs: client, full browser, bare engine")
     ap.add_argument("--skip", type=float, default=2.0, help="minutes left out of the slope at the start")
     ap.add_argument("--cycle", type=float, default=CYCLE_SECONDS,
                     help="seconds between two reloads (shorter ones for experiments)")
@@ -209,7 +209,13 @@ def main():
     else:
         print("chromium is not installed (apt-get install chromium): the client runs alone", file=sys.stderr)
     if args.only:
-        progs = [p for p in progs if p[0] in args.only.split(",")]
+        wanted = args.only.split(",")
+        # The bare engine (one view of the same engine, none of the client's code) only when
+        # asked for: beside the client it tells the engine's growth from the client's own.
+        if "bare engine" in wanted:
+            progs.append(("bare engine", lambda url, work: [os.path.join(build, "bench", "bare_engine"), url],
+                          client_env))
+        progs = [p for p in progs if p[0] in wanted]
 
     lock = threading.Lock()
 
