@@ -238,9 +238,9 @@ def main():
     print("Soak: %g minutes per page and program, side by side; slopes over all but the first %.0f minutes."
           % (args.minutes, args.skip))
     print()
-    print("| page | program | samples | PSS MiB first / last | PSS slope MiB/h: all | browser process | others | "
+    print("| page | program | samples | PSS MiB first / last | private MiB first / last | PSS slope MiB/h: all | browser process | others | "
           "private slope MiB/h: all | browser process | others | popups | dropped % per minute (median, max) | faults |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
     skip = args.skip * 60
     for kind, by_prog in results.items():
         for name, r in by_prog.items():
@@ -251,8 +251,8 @@ def main():
             slopes = [slope(s, k, skip) for k in ("total", "browser", "others", "private", "browser_private",
                                                   "others_private")]
             drops = dropped_per_minute(r["minutes"]) if kind == "tiles" else []
-            print("| %s | %s | %d | %.0f / %.0f | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
-                kind, name, len(s), s[0]["total"], s[-1]["total"],
+            print("| %s | %s | %d | %.0f / %.0f | %.0f / %.0f | %s | %s | %s | %s | %s | %s | %s | %s | %s |" % (
+                kind, name, len(s), s[0]["total"], s[-1]["total"], s[0]["private"], s[-1]["private"],
                 *["%.1f" % v if v is not None else "-" for v in slopes],
                 r["popups"] if kind == "reload" else "",
                 "%.1f, %.1f" % (statistics.median(drops), max(drops)) if drops else "",
