@@ -28,6 +28,9 @@ const Entry kEnvironment[] = {
     {"TESSERA_RENDERING",
      "auto (the default: the software path where OpenGL is a software rasterizer or there is "
      "no GPU, else the GPU path), software or gpu"},
+    {"TESSERA_LOAD_TIMEOUT",
+     "seconds a page may take to arrive, or stall while it arrives, before it shows as timed "
+     "out and is tried again; default 30"},
     {"XDG_DATA_HOME", "holds the per-user data folder tessera/; default ~/.local/share"},
     {"XDG_CONFIG_HOME", "holds the settings; default ~/.config"},
     {"http_proxy, no_proxy",

@@ -1,5 +1,8 @@
 #include "runtime/qt/Page.h"
 
+#include <algorithm>
+#include <utility>
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
@@ -10,6 +13,7 @@
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
+#include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWidget>
@@ -98,12 +102,25 @@ private:
     IMPLEMENT_REFCOUNTING(SubFrame);
 };
 
+// How long a main-frame load may stall: TESSERA_LOAD_TIMEOUT in seconds, else 30 s.
+LoadStallWatch::Clock::duration LoadTimeout() {
+    return LoadTimeoutFromText(qgetenv("TESSERA_LOAD_TIMEOUT").constData());
+}
+
 }  // namespace
 
 Page::Page(QWebEngineProfile* profile, BrowserImpl* browser)
-    : QWebEnginePage(profile), m_browser(browser) {
+    : QWebEnginePage(profile),
+      m_browser(browser),
+      m_stall(LoadTimeout()),
+      m_stallTimer(new QTimer(this)) {
     setBackgroundColor(State().background);
     setUrlRequestInterceptor(new RequestGate(this, browser));
+    // The watch looks four times within the timeout, at most ten times a second.
+    using std::chrono::milliseconds;
+    m_stallTimer->setInterval(std::max(
+        milliseconds(100), std::chrono::duration_cast<milliseconds>(m_stall.timeout() / 4)));
+    connect(m_stallTimer, &QTimer::timeout, this, &Page::WatchLoad);
     connect(this, &QWebEnginePage::loadingChanged, this, &Page::OnLoadingChanged);
     connect(this, &QWebEnginePage::loadStarted, this, [this] { m_dialogPolicy.NewDocument(); });
     connect(this, &QWebEnginePage::urlChanged, this, &Page::OnUrlChanged);
@@ -256,7 +273,62 @@ int Page::NetErrorCode(const QWebEngineLoadingInfo& info) {
     }
 }
 
+bool Page::LoadCommitted() const {
+    const QDateTime committed = history()->currentItem().lastVisited();
+    return committed.isValid() && committed >= m_loadStartedAt;
+}
+
+void Page::WatchLoad() {
+    if (!m_stall.Active() || m_looking) {
+        if (!m_stall.Active())
+            m_stallTimer->stop();
+        return;
+    }
+    if (!LoadCommitted()) {
+        OnStallVerdict(m_stall.Check(LoadStallWatch::Clock::now(), false, false, 0));
+        return;
+    }
+    // The load's document is in place: whether its parser still reads the body, and how
+    // much of it there is, asked in a world of the runtime's own that pages do not see.
+    m_looking = true;
+    QPointer<Page> self(this);
+    const int load = m_load;
+    runJavaScript(QStringLiteral("[document.readyState, document.documentElement ? "
+                                 "document.documentElement.outerHTML.length : 0]"),
+                  QWebEngineScript::ApplicationWorld, [self, load](const QVariant& result) {
+                      if (!self || self->m_load != load)
+                          return;
+                      self->m_looking = false;
+                      const QVariantList look = result.toList();
+                      const bool reading = look.value(0).toString() == QLatin1String("loading");
+                      self->OnStallVerdict(self->m_stall.Check(
+                          LoadStallWatch::Clock::now(), true, reading, look.value(1).toLongLong()));
+                  });
+}
+
+void Page::OnStallVerdict(LoadStallWatch::Verdict verdict) {
+    if (verdict == LoadStallWatch::Verdict::Wait)
+        return;
+    m_stallTimer->stop();
+    if (verdict == LoadStallWatch::Verdict::GiveUp) {
+        m_timedOut = true;
+        triggerAction(QWebEnginePage::Stop);
+    }
+}
+
 void Page::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+        ++m_load;
+        m_looking = false;
+        m_timedOut = false;
+        m_loadStartedAt = QDateTime::currentDateTimeUtc();
+        m_stall.Started(LoadStallWatch::Clock::now());
+        m_stallTimer->start();
+    } else {
+        m_stall.Ended();
+        m_stallTimer->stop();
+    }
+    const bool timedOut = std::exchange(m_timedOut, false);
     CefRefPtr<CefLoadHandler> handler = Handler(&CefClient::GetLoadHandler);
     if (!handler)
         return;
@@ -268,11 +340,15 @@ void Page::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
         handler->OnLoadStart(browser, frame);
         return;
     }
-    // The engine reports the loads of the main frame only.
+    // The engine reports the loads of the main frame only. One stopped as stalled ends as
+    // the engine's own timeout does.
     int code = NetErrorCode(info);
     QString errorText = info.errorString();
     QUrl failedUrl = info.url();
-    if (std::exchange(m_redirectRefused, false) && code != 0) {
+    if (timedOut) {
+        code = ERR_TIMED_OUT;
+        errorText = QStringLiteral("net::ERR_TIMED_OUT");
+    } else if (std::exchange(m_redirectRefused, false) && code != 0) {
         // The address asked for failed; the one it was sent on to is never shown.
         code = ERR_UNSAFE_REDIRECT;
         errorText = QStringLiteral("net::ERR_UNSAFE_REDIRECT");

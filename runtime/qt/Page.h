@@ -5,8 +5,11 @@
 
 #include <QEventLoop>
 #include <QTimer>
+#include <QDateTime>
 #include <QWebEnginePage>
 #include <chrono>
+
+#include "runtime/LoadStall.h"
 
 #include "runtime/PageDialogPolicy.h"
 #include "runtime/qt/Browser.h"
@@ -56,6 +59,12 @@ protected:
 
 private:
     void OnLoadingChanged(const QWebEngineLoadingInfo& info);
+    // A main-frame load that stalls (LoadStallWatch) is stopped and reported as timed out.
+    void WatchLoad();
+    void OnStallVerdict(LoadStallWatch::Verdict verdict);
+    // The load under way has committed its document: the current history entry was
+    // committed after the load began.
+    bool LoadCommitted() const;
     void OnUrlChanged(const QUrl& url);
     void OnTitleChanged(const QString& title);
     void OnFindTextFinished(const QWebEngineFindTextResult& result);
@@ -88,6 +97,12 @@ private:
     CloseAsk* m_closeAsk = nullptr;
     bool m_redirectRefused = false;  // the main frame's load under way was sent on, and refused
     QUrl m_navigationUrl;            // where the main frame's latest navigation began
+    LoadStallWatch m_stall;
+    QTimer* m_stallTimer;  // owned (child)
+    QDateTime m_loadStartedAt;
+    int m_load = 0;           // the number of the load under way, for late answers
+    bool m_looking = false;   // a look at the document is under way
+    bool m_timedOut = false;  // the load under way was stopped as stalled
 };
 
 }  // namespace cefqt

@@ -30,6 +30,10 @@ TestHttpServer::TestHttpServer() {
                     response.status = 404;
                     response.body = "not found";
                 }
+                if (response.status < 0) {  // accepted, and never answered
+                    emit requested(target);
+                    return;
+                }
                 if (response.status == 0) {  // no answer at all
                     socket->abort();
                     socket->deleteLater();

@@ -12,7 +12,7 @@
 #include <functional>
 
 struct TestHttpResponse {
-    int status = 200;  // 0: the connection is closed without an answer
+    int status = 200;  // 0: the connection is closed without an answer; -1: kept open, unanswered
     QByteArray contentType = "text/html; charset=utf-8";
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
