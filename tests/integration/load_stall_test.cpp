@@ -44,7 +44,7 @@ void OpenAt(ClientHarness& h, const QString& url) {
     info.SetAsChild(h.host(), CefRect{0, 0, 800, 600});
     CefBrowserHost::CreateBrowser(info, h.client.get(), CefString(url.toStdU16String()),
                                   ClientBrowserSettings(), nullptr);
-    ASSERT_TRUE(enginetest::WaitFor([&] { return bool(h.client->GetMainBrowser()); }));
+    ASSERT_TRUE(WaitFor([&] { return bool(h.client->GetMainBrowser()); }));
     h.browser = h.client->GetMainBrowser();
 }
 
@@ -74,7 +74,7 @@ TEST_F(LoadStall, AStalledMainFrameLoadEndsAsTimedOutAndIsTriedAgain) {
         QElapsedTimer clock;
         clock.start();
         OpenAt(h, address);
-        ASSERT_TRUE(enginetest::WaitFor([&] { return server.count("/portal") == 1; }));
+        ASSERT_TRUE(WaitFor([&] { return server.count("/portal") == 1; }));
         if (c.response.holdAfter >= 0) {
             // The first bytes show while the rest does not come.
             ASSERT_TRUE(
@@ -83,7 +83,7 @@ TEST_F(LoadStall, AStalledMainFrameLoadEndsAsTimedOutAndIsTriedAgain) {
                       QStringLiteral("loading"));
         }
 
-        ASSERT_TRUE(enginetest::WaitFor(
+        ASSERT_TRUE(WaitFor(
             [&] { return Heading(h.page()).startsWith(QStringLiteral("Failed to load URL")); },
             int(kTimeout * 1000) + 15000));
         EXPECT_GE(clock.elapsed(), qint64(kTimeout * 1000));
@@ -98,10 +98,10 @@ TEST_F(LoadStall, AStalledMainFrameLoadEndsAsTimedOutAndIsTriedAgain) {
         // ends the same way (the error page of the first attempt shows meanwhile).
         const int retryMs =
             int(std::chrono::milliseconds(RetrySchedule::kFirstInterval).count()) + 10000;
-        ASSERT_TRUE(enginetest::WaitFor([&] { return server.count("/portal") == 2; }, retryMs));
+        ASSERT_TRUE(WaitFor([&] { return server.count("/portal") == 2; }, retryMs));
         ASSERT_TRUE(h.page()->isLoading());
         clock.restart();
-        ASSERT_TRUE(enginetest::WaitFor(
+        ASSERT_TRUE(WaitFor(
             [&] {
                 return !h.page()->isLoading() &&
                        Heading(h.page()).startsWith(QStringLiteral("Failed to load URL"));
@@ -135,10 +135,10 @@ TEST_F(LoadStall, APageWaitingOnlyForAnImageIsLeftShowing) {
     ClientHarness h;
     OpenAt(h, server.base() + "/cams");
     ASSERT_TRUE(WaitForScript(h.page(), QStringLiteral("!!document.getElementById('p')")));
-    ASSERT_TRUE(enginetest::WaitFor([&] { return server.count("/still.jpg") == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return server.count("/still.jpg") == 1; }));
     // Three timeouts later the page is still there and nothing was asked again.
     EXPECT_FALSE(
-        enginetest::WaitFor([&] { return Heading(h.page()).startsWith(QStringLiteral("Failed")); },
+        WaitFor([&] { return Heading(h.page()).startsWith(QStringLiteral("Failed")); },
                             int(kTimeout * 3000)));
     EXPECT_TRUE(WaitForScript(h.page(), QStringLiteral("!!document.getElementById('p')")));
     EXPECT_EQ(server.count("/cams"), 1);

@@ -64,7 +64,7 @@ TEST(LongRun, ReloadsAndWindowsThatCloseLeaveNothingBehind) {
 
         Text(h.page(),
              QStringLiteral("window.open('/popup', '_blank', 'width=400,height=300'); 1"));
-        ASSERT_TRUE(enginetest::WaitFor([&] { return h.client->PopupBrowsers().size() == 1; }));
+        ASSERT_TRUE(WaitFor([&] { return h.client->PopupBrowsers().size() == 1; }));
         CefRefPtr<CefBrowser> popup = h.client->PopupBrowsers().front();
         ASSERT_TRUE(WaitLoaded(enginetest::PageOf(popup)));
         // Closed by its page and by the user, in turn.
@@ -73,18 +73,18 @@ TEST(LongRun, ReloadsAndWindowsThatCloseLeaveNothingBehind) {
         else
             ViewOf(popup)->close();
         popup = nullptr;
-        ASSERT_TRUE(enginetest::WaitFor([&] { return h.client->PopupBrowsers().empty(); }));
+        ASSERT_TRUE(WaitFor([&] { return h.client->PopupBrowsers().empty(); }));
 
         // What goes later (deleted once the event loop comes back) has gone by the time
         // the count settles; the first round sets what stays for good.
         if (!first) {
-            enginetest::WaitFor([] { return false; }, 500);
+            WaitFor([] { return false; }, 500);
             first = Count(h.page());
             EXPECT_EQ(first->browsers, 1u);
             EXPECT_EQ(first->clientBrowsers, 1);
             continue;
         }
-        EXPECT_TRUE(enginetest::WaitFor([&] { return Count(h.page()) == *first; }, 5000))
+        EXPECT_TRUE(WaitFor([&] { return Count(h.page()) == *first; }, 5000))
             << "after the first round: " << *first << "; now: " << Count(h.page());
     }
 }
