@@ -19,10 +19,6 @@ namespace {
 constexpr int kNameWidth = 320;  // longer names are elided in the middle
 constexpr int kProgressWidth = 160;
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("DownloadBar", text);
-}
-
 QPushButton* ActionButton(const char* objectName, const QString& text) {
     auto* button = new QPushButton(text);
     button->setObjectName(QLatin1String(objectName));
@@ -39,11 +35,16 @@ public:
           m_name(new QLabel),
           m_progress(new QProgressBar),
           m_status(new QLabel),
-          m_retry(ActionButton(CDownloadBar::kRetryName, Tr("Retry"))),
-          m_cancel(ActionButton(CDownloadBar::kCancelName, Tr("Cancel"))),
-          m_showInFolder(ActionButton(CDownloadBar::kShowInFolderName, Tr("Show in folder"))),
-          m_dismiss(new GlyphButton(Glyph::Close, CDownloadBar::kDismissName,
-                                    Tr("Remove from the bar"), this)) {
+          m_retry(ActionButton(CDownloadBar::kRetryName,
+                               QCoreApplication::translate("DownloadBar", "Retry"))),
+          m_cancel(ActionButton(CDownloadBar::kCancelName,
+                                QCoreApplication::translate("DownloadBar", "Cancel"))),
+          m_showInFolder(
+              ActionButton(CDownloadBar::kShowInFolderName,
+                           QCoreApplication::translate("DownloadBar", "Show in folder"))),
+          m_dismiss(new GlyphButton(
+              Glyph::Close, CDownloadBar::kDismissName,
+              QCoreApplication::translate("DownloadBar", "Remove from the bar"), this)) {
         setObjectName(QLatin1String(CDownloadBar::kRowName) + QString::number(id));
         m_name->setObjectName(QLatin1String(CDownloadBar::kNameName));
         m_name->setTextFormat(Qt::PlainText);
@@ -54,7 +55,8 @@ public:
         m_progress->setObjectName(QLatin1String(CDownloadBar::kProgressName));
         m_progress->setFixedSize(kProgressWidth, 8);
         m_progress->setTextVisible(false);
-        m_progress->setAccessibleName(Tr("Download progress"));
+        m_progress->setAccessibleName(
+            QCoreApplication::translate("DownloadBar", "Download progress"));
         m_progress->setStyleSheet(QStringLiteral(
             "QProgressBar { background: rgba(0, 0, 0, 70); border: 1px solid rgba(255, 255, "
             "255, 40); border-radius: 3px; } QProgressBar::chunk { background: #4a78c2; "
@@ -116,7 +118,7 @@ class DownloadBarWidget : public BottomBar {
 public:
     DownloadBarWidget(QWidget* area, BarBand band) : BottomBar(area, std::move(band)) {
         setObjectName(QLatin1String(CDownloadBar::kBarName));
-        setAccessibleName(Tr("Downloads"));
+        setAccessibleName(QCoreApplication::translate("DownloadBar", "Downloads"));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(10, 6, 8, 6);
         layout->setSpacing(2);
@@ -197,7 +199,8 @@ public:
         m_text->setObjectName(QLatin1String(CNoticeBar::kTextName));
         m_text->setTextFormat(Qt::PlainText);
         m_text->setStyleSheet(QLatin1String(kLabelStyle));
-        auto* close = new GlyphButton(Glyph::Close, CNoticeBar::kCloseName, Tr("Close"), this);
+        auto* close = new GlyphButton(Glyph::Close, CNoticeBar::kCloseName,
+                                      QCoreApplication::translate("DownloadBar", "Close"), this);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(10, 6, 8, 6);
         layout->addWidget(m_text, 1);

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/System.h"
+#include "platform/Translate.h"
 
 namespace {
 
@@ -90,12 +91,13 @@ public:
         GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
         if (!bus) {
             g_clear_error(&error);
-            return FromUtf8("no session bus");
+            return translate("Keyring", "no session bus");
         }
         const bool offered =
             BusOffers(bus, "NameHasOwner", false) || BusOffers(bus, "ListActivatableNames", true);
         g_object_unref(bus);
-        return offered ? CString() : FromUtf8("no keyring service (org.freedesktop.secrets)");
+        return offered ? CString()
+                       : translate("Keyring", "no keyring service (org.freedesktop.secrets)");
     }
 
     bool Store(const CString& key, const CString& label, const std::string& secret) override {

@@ -46,14 +46,6 @@
 <context>
     <name>DownloadBar</name>
     <message>
-        <source>&amp;Cancel</source>
-        <translation>取消(&amp;C)</translation>
-    </message>
-    <message>
-        <source>Show in &amp;folder</source>
-        <translation>在文件夹中显示(&amp;F)</translation>
-    </message>
-    <message>
         <source>Download progress</source>
         <translation>下载进度</translation>
     </message>
@@ -76,6 +68,118 @@
     <message>
         <source>Downloads</source>
         <translation>下载</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 字节</translation>
+    </message>
+    <message>
+        <source>%1 KB</source>
+        <translation>%1 KB</translation>
+    </message>
+    <message>
+        <source>%1 MB</source>
+        <translation>%1 MB</translation>
+    </message>
+    <message>
+        <source>%1 GB</source>
+        <translation>%1 GB</translation>
+    </message>
+    <message>
+        <source>no permission to write the file</source>
+        <translation>没有写入该文件的权限</translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation>磁盘已满</translation>
+    </message>
+    <message>
+        <source>the file name is too long</source>
+        <translation>文件名过长</translation>
+    </message>
+    <message>
+        <source>the file is too large for the disk</source>
+        <translation>文件太大，磁盘无法容纳</translation>
+    </message>
+    <message>
+        <source>the file was blocked</source>
+        <translation>文件已被拦截</translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>无法写入文件</translation>
+    </message>
+    <message>
+        <source>network error</source>
+        <translation>网络错误</translation>
+    </message>
+    <message>
+        <source>the connection timed out</source>
+        <translation>连接超时</translation>
+    </message>
+    <message>
+        <source>the network is disconnected</source>
+        <translation>网络已断开</translation>
+    </message>
+    <message>
+        <source>the server went away</source>
+        <translation>服务器已断开连接</translation>
+    </message>
+    <message>
+        <source>the request was not valid</source>
+        <translation>请求无效</translation>
+    </message>
+    <message>
+        <source>server error</source>
+        <translation>服务器错误</translation>
+    </message>
+    <message>
+        <source>not authorized</source>
+        <translation>未获授权</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate is not trusted</source>
+        <translation>服务器的证书不受信任</translation>
+    </message>
+    <message>
+        <source>the server refused it</source>
+        <translation>服务器拒绝了下载</translation>
+    </message>
+    <message>
+        <source>the file is not on the server</source>
+        <translation>服务器上没有该文件</translation>
+    </message>
+    <message>
+        <source>the server sent less than it announced</source>
+        <translation>服务器发送的数据少于其声明的大小</translation>
+    </message>
+    <message>
+        <source>the server sent it elsewhere</source>
+        <translation>服务器将其重定向到了其他地址</translation>
+    </message>
+    <message>
+        <source>the browser stopped</source>
+        <translation>浏览器已停止</translation>
+    </message>
+    <message>
+        <source>the download stopped</source>
+        <translation>下载已中断</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>重试</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Show in folder</source>
+        <translation>在文件夹中显示</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
     </message>
 </context>
 <context>
@@ -130,6 +234,40 @@
     <message>
         <source>Close find bar</source>
         <translation>关闭查找栏</translation>
+    </message>
+</context>
+<context>
+    <name>Keyring</name>
+    <message>
+        <source>no session bus</source>
+        <translation>没有会话总线</translation>
+    </message>
+    <message>
+        <source>no keyring service (org.freedesktop.secrets)</source>
+        <translation>没有密钥环服务（org.freedesktop.secrets）</translation>
+    </message>
+</context>
+<context>
+    <name>MainFrame</name>
+    <message>
+        <source>Sign &amp;out</source>
+        <translation>退出登录(&amp;O)</translation>
+    </message>
+    <message>
+        <source>S&amp;ign in…	Ctrl+Shift+L</source>
+        <translation>登录(&amp;I)…	Ctrl+Shift+L</translation>
+    </message>
+    <message>
+        <source>Start at &amp;login</source>
+        <translation>登录时启动(&amp;L)</translation>
+    </message>
+    <message>
+        <source>The login cannot be kept: %1</source>
+        <translation>无法保存登录信息：%1</translation>
+    </message>
+    <message>
+        <source>no keyring</source>
+        <translation>没有密钥环</translation>
     </message>
 </context>
 <context>
@@ -206,83 +344,25 @@
     </message>
 </context>
 <context>
+    <name>Printing</name>
+    <message>
+        <source>The page could not be printed.</source>
+        <translation>无法打印此页面。</translation>
+    </message>
+    <message>
+        <source>The page could not be printed to &quot;%1&quot;.</source>
+        <translation>无法将此页面打印到“%1”。</translation>
+    </message>
+    <message>
+        <source>Printing failed</source>
+        <translation>打印失败</translation>
+    </message>
+</context>
+<context>
     <name>QWebEnginePage</name>
     <message>
         <source>Are you sure you want to leave this page? Changes that you made may not be saved.</source>
         <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>StoppedPage</name>
-    <message>
-        <source>The page stopped at URL %1: its process was killed (exit code %2).</source>
-        <translation>网址 %1 处的页面已停止：其进程被终止（退出代码 %2）。</translation>
-    </message>
-    <message>
-        <source>The page stopped at URL %1: its process crashed (exit code %2).</source>
-        <translation>网址 %1 处的页面已停止：其进程崩溃（退出代码 %2）。</translation>
-    </message>
-    <message>
-        <source>The page stopped at URL %1: its process ended (exit code %2).</source>
-        <translation>网址 %1 处的页面已停止：其进程已结束（退出代码 %2）。</translation>
-    </message>
-    <message>
-        <source>It loads again in a moment.</source>
-        <translation>稍后将重新加载。</translation>
-    </message>
-    <message>
-        <source>Choose Refresh from the context menu or press F5 to load it again.</source>
-        <translation>请在右键菜单中选择“Refresh”或按 F5 重新加载。</translation>
-    </message>
-</context>
-<context>
-    <name>SystemMenu</name>
-    <message>
-        <source>&amp;Restore</source>
-        <translation>还原(&amp;R)</translation>
-    </message>
-    <message>
-        <source>&amp;Move</source>
-        <translation>移动(&amp;M)</translation>
-    </message>
-    <message>
-        <source>&amp;Size</source>
-        <translation>大小(&amp;S)</translation>
-    </message>
-    <message>
-        <source>Mi&amp;nimize</source>
-        <translation>最小化(&amp;N)</translation>
-    </message>
-    <message>
-        <source>Ma&amp;ximize</source>
-        <translation>最大化(&amp;X)</translation>
-    </message>
-    <message>
-        <source>&amp;Close	Alt+F4</source>
-        <translation>关闭(&amp;C)	Alt+F4</translation>
-    </message>
-</context>
-<context>
-    <name>MainFrame</name>
-    <message>
-        <source>Sign &amp;out</source>
-        <translation>退出登录(&amp;O)</translation>
-    </message>
-    <message>
-        <source>S&amp;ign in…	Ctrl+Shift+L</source>
-        <translation>登录(&amp;I)…	Ctrl+Shift+L</translation>
-    </message>
-    <message>
-        <source>Start at &amp;login</source>
-        <translation>登录时启动(&amp;L)</translation>
-    </message>
-    <message>
-        <source>The login cannot be kept: %1</source>
-        <translation>无法保存登录信息：%1</translation>
-    </message>
-    <message>
-        <source>no keyring</source>
-        <translation>没有密钥环</translation>
     </message>
 </context>
 <context>
@@ -310,6 +390,63 @@
     <message>
         <source>Tessera login for %1 at %2</source>
         <translation>%2 上 %1 的 Tessera 登录信息</translation>
+    </message>
+</context>
+<context>
+    <name>StoppedPage</name>
+    <message>
+        <source>The page stopped at URL %1: its process was killed (exit code %2).</source>
+        <translation>网址 %1 处的页面已停止：其进程被终止（退出代码 %2）。</translation>
+    </message>
+    <message>
+        <source>The page stopped at URL %1: its process crashed (exit code %2).</source>
+        <translation>网址 %1 处的页面已停止：其进程崩溃（退出代码 %2）。</translation>
+    </message>
+    <message>
+        <source>The page stopped at URL %1: its process ended (exit code %2).</source>
+        <translation>网址 %1 处的页面已停止：其进程已结束（退出代码 %2）。</translation>
+    </message>
+    <message>
+        <source>It loads again in a moment.</source>
+        <translation>稍后将重新加载。</translation>
+    </message>
+    <message>
+        <source>Choose Refresh from the context menu or press F5 to load it again.</source>
+        <translation>请在右键菜单中选择“Refresh”或按 F5 重新加载。</translation>
+    </message>
+</context>
+<context>
+    <name>Storage</name>
+    <message>
+        <source>Nothing is saved: the storage folder %1 is read-only</source>
+        <translation>不会保存任何内容：存储文件夹 %1 为只读</translation>
+    </message>
+</context>
+<context>
+    <name>SystemMenu</name>
+    <message>
+        <source>&amp;Restore</source>
+        <translation>还原(&amp;R)</translation>
+    </message>
+    <message>
+        <source>&amp;Move</source>
+        <translation>移动(&amp;M)</translation>
+    </message>
+    <message>
+        <source>&amp;Size</source>
+        <translation>大小(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Mi&amp;nimize</source>
+        <translation>最小化(&amp;N)</translation>
+    </message>
+    <message>
+        <source>Ma&amp;ximize</source>
+        <translation>最大化(&amp;X)</translation>
+    </message>
+    <message>
+        <source>&amp;Close	Alt+F4</source>
+        <translation>关闭(&amp;C)	Alt+F4</translation>
     </message>
 </context>
 </TS>

@@ -19,10 +19,6 @@ std::function<bool(QPrinter*)>& DialogAnswer() {
     return answer;
 }
 
-QString Tr(const char* text) {
-    return QCoreApplication::translate("Printing", text);
-}
-
 // One print of a view: its printer lives until the engine has drawn the page into it.
 class PrintJob : public QObject {
 public:
@@ -57,11 +53,15 @@ private:
     void ShowFailure() {
         // Told without waiting for the user: the window goes on meanwhile.
         const QString where = m_printer.outputFileName();
-        auto* box = new QMessageBox(QMessageBox::Warning, Tr("Printing failed"),
-                                    where.isEmpty()
-                                        ? Tr("The page could not be printed.")
-                                        : Tr("The page could not be printed to \"%1\".").arg(where),
-                                    QMessageBox::Ok, m_view ? m_view->window() : nullptr);
+        const QString text =
+            where.isEmpty()
+                ? QCoreApplication::translate("Printing", "The page could not be printed.")
+                : QCoreApplication::translate("Printing",
+                                              "The page could not be printed to \"%1\".")
+                      .arg(where);
+        auto* box = new QMessageBox(QMessageBox::Warning,
+                                    QCoreApplication::translate("Printing", "Printing failed"),
+                                    text, QMessageBox::Ok, m_view ? m_view->window() : nullptr);
         box->setObjectName(QLatin1String(kPrintFailedName));
         box->setTextFormat(Qt::PlainText);
         box->setAttribute(Qt::WA_DeleteOnClose);

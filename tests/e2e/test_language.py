@@ -1,8 +1,8 @@
 """The desktop's language: under LANG=de_DE.UTF-8 and zh_CN.UTF-8 the client's own texts
-(the caption buttons, the system menu, the page's context menu) and the toolkit's (the
-print dialog) are German or Chinese, read back through AT-SPI and the window system; a
-language without a translation keeps English; the texts pages and the portal rely on
-(the title "ORVANE", "Refresh") stay as they are."""
+(the caption buttons, the system menu, the page's context menu, the sign-in dialog) and
+the toolkit's (the print dialog) are German or Chinese, read back through AT-SPI and the
+window system; a language without a translation keeps English; the texts pages and the
+portal rely on (the title "ORVANE", "Refresh") stay as they are."""
 
 import json
 import os
@@ -27,18 +27,21 @@ LANGUAGES = [
         "system menu": ["Wiederherstellen", "Minimieren", "Automatisch starten", "Anmelden…", "Schließen"],
         "context menu": ["Refresh", "Ausschneiden", "Kopieren", "Einfügen", "Alles auswählen"],
         "print": "Drucken",
+        "sign in": "Anmelden",
     }),
     ("zh_CN.UTF-8", {
         "buttons": ["关于", "最小化", "还原", "关闭"],
         "system menu": ["还原(R)", "最小化(N)", "登录时启动(L)", "登录(I)…", "关闭(C)"],
         "context menu": ["Refresh", "剪切(T)", "复制(C)", "粘贴(P)", "全选(A)"],
         "print": "打印",
+        "sign in": "登录",
     }),
     ("fr_FR.UTF-8", {  # no translation of the client's: English
         "buttons": ["About", "Minimize", "Restore", "Close"],
         "system menu": ["Restore", "Minimize", "Start at login", "Sign in…", "Close"],
         "context menu": ["Refresh", "Cut", "Copy", "Paste", "Select All"],
         "print": None,
+        "sign in": "Sign in",
     }),
 ]
 
@@ -171,6 +174,18 @@ class LanguageTest(AtspiTestCase):
             self.assertIn(expected["print"], title)
             self.xdo("key", "--window", dialogs[0], "Escape")
             self.assertTrue(wait_until(lambda: client.window_ids() == [window], 10))
+        # The client's own dialog: the sign-in's title.
+        self.xdo("windowactivate", "--sync", window)
+        self.xdo("key", "ctrl+shift+l")
+        dialogs = wait_until(lambda: [v for v in client.window_ids() if v != window], 10)
+        self.assertTrue(dialogs, "no sign-in dialog")
+        self.assertEqual(self.xdo("getwindowname", dialogs[0]).stdout.strip(), expected["sign in"])
+        for _ in range(3):
+            self.xdo("windowactivate", "--sync", dialogs[0])
+            self.xdo("key", "Escape")
+            if wait_until(lambda: client.window_ids() == [window], 5):
+                break
+        self.assertEqual(client.window_ids(), [window], "the sign-in dialog stays")
         self.assertIn('"ORVANE"', self.display.run(["xprop", "-id", str(window), "_NET_WM_NAME"]).stdout)
 
 
