@@ -329,6 +329,12 @@ void Page::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
     CefRefPtr<CefClient> client = m_browser->client();
     if (!client || m_browser->isClosed())
         return;
+    // Where drops may not open what was dropped, a dropped link or file gets no window
+    // either: the engine asks for one as if the page's link had (Qt 6.8 does, and opens the
+    // drop there whatever the page's settings say).
+    if (!settings()->testAttribute(QWebEngineSettings::NavigateOnDropEnabled) &&
+        m_browser->view() && m_browser->view()->TakeDroppedAddress(request.requestedUrl()))
+        return;
     // A page that may not open windows on its own gets none without a user gesture,
     // whatever way the request came.
     if (!request.isUserInitiated() &&

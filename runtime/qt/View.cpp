@@ -4,14 +4,17 @@
 #include <QChildEvent>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRectF>
 #include <QtGlobal>
+#include <utility>
 
 #if __has_include(<QtQuickWidgets/QQuickWidget>)
 #include <QtQuickWidgets/QQuickWidget>
@@ -93,6 +96,7 @@ bool View::event(QEvent* event) {
         default:
             break;
     }
+    NoteDrag(event);
     // The engine draws into a child widget, which receives the mouse.
     if (event->type() == QEvent::ChildAdded) {
         QObject* child = static_cast<QChildEvent*>(event)->child();
@@ -146,6 +150,11 @@ bool View::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyPress:
             m_lastInput.start();
             break;
+        case QEvent::DragEnter:
+        case QEvent::DragLeave:
+        case QEvent::Drop:
+            NoteDrag(event);
+            break;
         default:
             break;
     }
@@ -156,6 +165,52 @@ bool View::eventFilter(QObject* watched, QEvent* event) {
                         static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
     }
     return QWebEngineView::eventFilter(watched, event);
+}
+
+namespace {
+
+// The addresses a drag carries: its links and files, and its text where that is one.
+QList<QUrl> AddressesOf(const QMimeData* data) {
+    QList<QUrl> addresses;
+    if (!data)
+        return addresses;
+    for (const QUrl& url : data->urls())
+        if (url.isValid())
+            addresses.push_back(url);
+    if (const QUrl text(data->text().trimmed(), QUrl::StrictMode);
+        text.isValid() && !text.scheme().isEmpty())
+        addresses.push_back(text);
+    return addresses;
+}
+
+}  // namespace
+
+void View::NoteDrag(QEvent* event) {
+    // Noted before the engine takes the event. A drag from another program may no longer
+    // give its data once dropped (Qt 6.8 on X11), while the engine drops what it read as
+    // the drag entered: the addresses read then count as dropped too.
+    switch (event->type()) {
+        case QEvent::DragEnter:
+            m_dragAddresses = AddressesOf(static_cast<QDropEvent*>(event)->mimeData());
+            break;
+        case QEvent::DragLeave:
+            m_dragAddresses.clear();
+            break;
+        case QEvent::Drop: {
+            // A drop that reaches the view itself after its drawing widget is the same.
+            QList<QUrl> addresses = AddressesOf(static_cast<QDropEvent*>(event)->mimeData());
+            addresses += std::exchange(m_dragAddresses, {});
+            if (!addresses.isEmpty())
+                m_dropped.Dropped(addresses, DroppedAddresses::Clock::now());
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+bool View::TakeDroppedAddress(const QUrl& url) {
+    return m_dropped.Take(url, DroppedAddresses::Clock::now());
 }
 
 void View::contextMenuEvent(QContextMenuEvent* event) {
