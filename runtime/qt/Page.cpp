@@ -171,6 +171,11 @@ void Page::OnWindowCloseRequested() {
 bool Page::AskToLeave() {
     if (m_closeAsk || AfxIsClosePending() || m_browser->isClosed())
         return true;
+    // A page showing its own dialog is held in it: its renderer could take the close
+    // request only once the dialog has gone, which the close itself dismisses, and would
+    // then carry out a close request of a page already being put away. It may be left.
+    if (m_dialogsOpen > 0)
+        return true;
     CloseAsk ask;
     m_closeAsk = &ask;
     // A page that neither answers nor asks its question within a moment (busy, or its
