@@ -186,9 +186,9 @@ QList<QUrl> AddressesOf(const QMimeData* data) {
 }  // namespace
 
 void View::NoteDrag(QEvent* event) {
-    // Noted before the engine takes the event. A drag from another program may no longer
-    // give its data once dropped (Qt 6.8 on X11), while the engine drops what it read as
-    // the drag entered: the addresses read then count as dropped too.
+    // Noted before the engine takes the event. What is dropped is what the drag carried as
+    // it entered, which the engine reads then: a drag from another program may no longer
+    // give its data once dropped (Qt 6.8 on X11).
     switch (event->type()) {
         case QEvent::DragEnter:
             m_dragAddresses = AddressesOf(static_cast<QDropEvent*>(event)->mimeData());
@@ -196,14 +196,12 @@ void View::NoteDrag(QEvent* event) {
         case QEvent::DragLeave:
             m_dragAddresses.clear();
             break;
-        case QEvent::Drop: {
+        case QEvent::Drop:
             // A drop that reaches the view itself after its drawing widget is the same.
-            QList<QUrl> addresses = AddressesOf(static_cast<QDropEvent*>(event)->mimeData());
-            addresses += std::exchange(m_dragAddresses, {});
-            if (!addresses.isEmpty())
-                m_dropped.Dropped(addresses, DroppedAddresses::Clock::now());
+            if (!m_dragAddresses.isEmpty())
+                m_dropped.Dropped(std::exchange(m_dragAddresses, {}),
+                                  DroppedAddresses::Clock::now());
             break;
-        }
         default:
             break;
     }
