@@ -150,11 +150,6 @@ bool View::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyPress:
             m_lastInput.start();
             break;
-        case QEvent::DragEnter:
-        case QEvent::DragLeave:
-        case QEvent::Drop:
-            NoteDrag(event);
-            break;
         default:
             break;
     }
@@ -169,24 +164,22 @@ bool View::eventFilter(QObject* watched, QEvent* event) {
 
 namespace {
 
-// The addresses a drag carries: its links and files, and its text where that is one.
+// The links and files a drag carries, as the engine opens them (a text is never opened).
 QList<QUrl> AddressesOf(const QMimeData* data) {
     QList<QUrl> addresses;
-    if (!data)
-        return addresses;
-    for (const QUrl& url : data->urls())
-        if (url.isValid())
-            addresses.push_back(url);
-    if (const QUrl text(data->text().trimmed(), QUrl::StrictMode);
-        text.isValid() && !text.scheme().isEmpty())
-        addresses.push_back(text);
+    // Each read of a drag from another program asks that program again: once per drag.
+    if (data && data->hasUrls())
+        for (const QUrl& url : data->urls())
+            if (url.isValid())
+                addresses.push_back(url);
     return addresses;
 }
 
 }  // namespace
 
 void View::NoteDrag(QEvent* event) {
-    // Noted before the engine takes the event. What is dropped is what the drag carried as
+    // Noted before the engine, which takes a drag in the view itself, sees the event (its
+    // drawing widget leaves drags to the view). What is dropped is what the drag carried as
     // it entered, which the engine reads then: a drag from another program may no longer
     // give its data once dropped (Qt 6.8 on X11).
     switch (event->type()) {
@@ -197,7 +190,6 @@ void View::NoteDrag(QEvent* event) {
             m_dragAddresses.clear();
             break;
         case QEvent::Drop:
-            // A drop that reaches the view itself after its drawing widget is the same.
             if (!m_dragAddresses.isEmpty())
                 m_dropped.Dropped(std::exchange(m_dragAddresses, {}),
                                   DroppedAddresses::Clock::now());
