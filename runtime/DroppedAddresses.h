@@ -16,7 +16,7 @@ public:
     // may take longer.
     static constexpr std::chrono::milliseconds kSpan{10000};
 
-    // The addresses of a drop at now (links, files, a text that is an address); they
+    // The addresses of a drop at now (its links and files); they
     // replace those of the drop before.
     void Dropped(const QList<QUrl>& addresses, Clock::time_point now);
     // True when url is one of the last drop's addresses and that drop was within kSpan
