@@ -201,6 +201,7 @@ bool Page::RunDialog(PageDialogKind kind, const QUrl& origin, const QString& mes
     const bool asksToClose = kind == PageDialogKind::Leave && m_closeAsk;
     if (asksToClose)
         m_closeAsk->questionOpen = true;
+    ++m_dialogsOpen;
     {
         InputBlocker blocker(view);
         QEventLoop loop;
@@ -210,6 +211,7 @@ bool Page::RunDialog(PageDialogKind kind, const QUrl& origin, const QString& mes
         dialog->activateWindow();
         loop.exec();
     }
+    --m_dialogsOpen;
     m_dialogPolicy.Dismissed(Clock::now(), parts.stop && parts.stop->isChecked());
 
     const bool accepted = dialog->result() == QDialog::Accepted;

@@ -188,6 +188,11 @@ void Page::OnWindowCloseRequested() {
 bool Page::AskToLeave() {
     if (m_closeAsk || AfxIsClosePending() || m_browser->isClosed())
         return true;
+    // A page showing its own dialog is held in it: its renderer could take the close
+    // request only once the dialog has gone, which the close itself dismisses, and would
+    // then carry out a close request of a page already being put away. It may be left.
+    if (m_dialogsOpen > 0)
+        return true;
     CloseAsk ask;
     m_closeAsk = &ask;
     // A page that neither answers nor asks its question within a moment (busy, or its
@@ -404,6 +409,12 @@ void Page::ReportVideoPlaying() {
 void Page::OnNewWindowRequested(QWebEngineNewWindowRequest& request) {
     CefRefPtr<CefClient> client = m_browser->client();
     if (!client || m_browser->isClosed())
+        return;
+    // Where drops may not open what was dropped, a dropped link or file gets no window
+    // either: the engine asks for one as if the page's link had (Qt 6.8 does, and opens the
+    // drop there whatever the page's settings say).
+    if (!settings()->testAttribute(QWebEngineSettings::NavigateOnDropEnabled) &&
+        m_browser->view() && m_browser->view()->TakeDroppedAddress(request.requestedUrl()))
         return;
     // A page that may not open windows on its own gets none without a user gesture,
     // whatever way the request came.

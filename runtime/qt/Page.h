@@ -39,7 +39,8 @@ public:
     bool isFullScreen() const { return m_fullScreen; }
     // Asks the page whether it may be closed, as a browser asks before it closes a tab: the
     // page's leave-page question, if it has one. False when the user chose to stay. A page
-    // that has not answered within kLeaveAnswerTimeout, and shows no question, may close.
+    // that has not answered within kLeaveAnswerTimeout, and shows no question, may close;
+    // so may a page that shows one of its own dialogs (its script waits there).
     bool AskToLeave();
     static constexpr std::chrono::milliseconds kLeaveAnswerTimeout{3000};
 
@@ -95,6 +96,7 @@ private:
         bool leave = true;
     };
     CloseAsk* m_closeAsk = nullptr;
+    int m_dialogsOpen = 0;           // the page's own dialogs showing now (its script waits in one)
     bool m_redirectRefused = false;  // the main frame's load under way was sent on, and refused
     QUrl m_navigationUrl;            // where the main frame's latest navigation began
     LoadStallWatch m_stall;

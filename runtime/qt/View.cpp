@@ -4,14 +4,17 @@
 #include <QChildEvent>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRectF>
 #include <QtGlobal>
+#include <utility>
 
 #if __has_include(<QtQuickWidgets/QQuickWidget>)
 #include <QtQuickWidgets/QQuickWidget>
@@ -93,6 +96,7 @@ bool View::event(QEvent* event) {
         default:
             break;
     }
+    NoteDrag(event);
     // The engine draws into a child widget, which receives the mouse.
     if (event->type() == QEvent::ChildAdded) {
         QObject* child = static_cast<QChildEvent*>(event)->child();
@@ -156,6 +160,47 @@ bool View::eventFilter(QObject* watched, QEvent* event) {
                         static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
     }
     return QWebEngineView::eventFilter(watched, event);
+}
+
+namespace {
+
+// The links and files a drag carries, as the engine opens them (a text is never opened).
+QList<QUrl> AddressesOf(const QMimeData* data) {
+    QList<QUrl> addresses;
+    // Each read of a drag from another program asks that program again: once per drag.
+    if (data && data->hasUrls())
+        for (const QUrl& url : data->urls())
+            if (url.isValid())
+                addresses.push_back(url);
+    return addresses;
+}
+
+}  // namespace
+
+void View::NoteDrag(QEvent* event) {
+    // Noted before the engine, which takes a drag in the view itself, sees the event (its
+    // drawing widget leaves drags to the view). What is dropped is what the drag carried as
+    // it entered, which the engine reads then: a drag from another program may no longer
+    // give its data once dropped (Qt 6.8 on X11).
+    switch (event->type()) {
+        case QEvent::DragEnter:
+            m_dragAddresses = AddressesOf(static_cast<QDropEvent*>(event)->mimeData());
+            break;
+        case QEvent::DragLeave:
+            m_dragAddresses.clear();
+            break;
+        case QEvent::Drop:
+            if (!m_dragAddresses.isEmpty())
+                m_dropped.Dropped(std::exchange(m_dragAddresses, {}),
+                                  DroppedAddresses::Clock::now());
+            break;
+        default:
+            break;
+    }
+}
+
+bool View::TakeDroppedAddress(const QUrl& url) {
+    return m_dropped.Take(url, DroppedAddresses::Clock::now());
 }
 
 void View::contextMenuEvent(QContextMenuEvent* event) {

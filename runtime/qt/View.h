@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QWebEngineView>
 
+#include "runtime/DroppedAddresses.h"
+
 namespace cefqt {
 
 class BrowserImpl;
@@ -22,6 +24,9 @@ public:
     void SetMenuOnRightClick(bool on) { m_menuOnRightClick = on; }
     // The user clicked or typed in the view within the last moment (a second).
     bool HasUserActivation() const;
+    // True when url was among what the user dropped on the view a moment ago; each
+    // dropped address answers once.
+    bool TakeDroppedAddress(const QUrl& url);
 
 protected:
     bool event(QEvent* event) override;
@@ -37,11 +42,15 @@ private:
     void FitPageToView();
     // Follows the moves of the window the view is in, which change where its pixels fall.
     void WatchWindow();
+    // Keeps what a drag onto the view carries, and what it drops.
+    void NoteDrag(QEvent* event);
 
     BrowserImpl* m_browser;  // outlives the view
     bool m_menuOnRightClick = false;
-    QElapsedTimer m_lastInput;   // since the user's latest click or key in the view
-    QPointer<QWidget> m_window;  // the window whose moves the view follows
+    QElapsedTimer m_lastInput;    // since the user's latest click or key in the view
+    QPointer<QWidget> m_window;   // the window whose moves the view follows
+    QList<QUrl> m_dragAddresses;  // of the drag over the view, as it entered
+    DroppedAddresses m_dropped;
 };
 
 // The size the engine gives a page whose drawing widget has `size` and starts at `origin`
