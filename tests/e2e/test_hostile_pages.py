@@ -200,7 +200,9 @@ class HostilePagesTest(OwnClientTestCase):
         self.xdo("key", "Escape")  # Stay
         self.assertTrue(wait_until(lambda: question not in client.window_ids(), 15))
         self.assertIsNone(client.proc.poll())
-        self.assertIn(main, client.window_ids())
+        # The window list is read from the X server, which may answer between two states of
+        # the closing question's window: the main window is looked for until a deadline.
+        self.assertTrue(wait_until(lambda: main in client.window_ids(), 10), client.window_ids())
         # Asked again, leaving ends the client.
         self.click_close_button(main)
         question = self.other_window(client, main)
