@@ -3,9 +3,9 @@
 // request) into the client's handler calls.
 #pragma once
 
+#include <QDateTime>
 #include <QEventLoop>
 #include <QTimer>
-#include <QDateTime>
 #include <QWebEnginePage>
 #include <chrono>
 

@@ -175,8 +175,8 @@ TEST_F(ContextMenu, CopyAndPasteThroughTheMenuInATextField) {
     EXPECT_TRUE(enabled(menu).contains(QStringLiteral("&Copy")))
         << enabled(menu).join('|').toStdString();
     ASSERT_TRUE(Choose(menu, QStringLiteral("&Copy")));
-    ASSERT_TRUE(WaitFor(
-        [&] { return clipboard->text() == QStringLiteral("kamera 7 – Tür"); }, 5000))
+    ASSERT_TRUE(
+        WaitFor([&] { return clipboard->text() == QStringLiteral("kamera 7 – Tür"); }, 5000))
         << clipboard->text().toStdString();
 
     // Select All, then Cut empties the field; Paste brings the text back.

@@ -94,8 +94,8 @@ TEST_F(FrameHandOn, OnTheReleaseBuiltForFramesReachTheDrawingWidgetAtOnce) {
     ClientHarness h;
     ASSERT_TRUE(h.Open(server.base() + "/"));
     ASSERT_TRUE(WaitFor([&] { return DrawingWidget(h.view()) != nullptr; }));
-    EXPECT_TRUE(WaitFor(
-        [&] { return cefqt::FrameHandOnOf(DrawingWidget(h.view())) == Expected(); }));
+    EXPECT_TRUE(
+        WaitFor([&] { return cefqt::FrameHandOnOf(DrawingWidget(h.view())) == Expected(); }));
     ASSERT_TRUE(Shows(h.view(), kInside, kRed)) << ShownAt(h.view(), kInside).name().toStdString();
 
     // Every later frame comes through as well: the page changes colour three times.
@@ -151,7 +151,7 @@ TEST_F(FrameHandOn, AfterARendererDiesTheNewOneTakesInputFocusAndTheSamePath) {
 
     KillRenderer(h.page());
     ASSERT_TRUE(WaitFor([&] { return server.count("/cams") == 2; },
-                                    (PageKeeper::kStoppedPageReloadDelay.count() + 10) * 1000));
+                        (PageKeeper::kStoppedPageReloadDelay.count() + 10) * 1000));
     ASSERT_TRUE(WaitForScript(h.page(), QStringLiteral("!!document.getElementById('f')")));
     ASSERT_TRUE(WaitFor([&] {
         QWidget* widget = DrawingWidget(h.view());

@@ -193,8 +193,8 @@ TEST(HostilePage, ARedirectToALocalSchemeShowsTheErrorPageAndRefreshRetries) {
         h.browser->Reload();
         ASSERT_TRUE(WaitFor([&] { return server.count("/go") > asked; }));
         // The same error page again, once the retry has ended.
-        EXPECT_TRUE(WaitFor(
-            [&] { return !h.page()->isLoading() && Text(h.page(), kHeading) == heading; }));
+        EXPECT_TRUE(
+            WaitFor([&] { return !h.page()->isLoading() && Text(h.page(), kHeading) == heading; }));
     }
 }
 

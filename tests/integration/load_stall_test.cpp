@@ -137,9 +137,8 @@ TEST_F(LoadStall, APageWaitingOnlyForAnImageIsLeftShowing) {
     ASSERT_TRUE(WaitForScript(h.page(), QStringLiteral("!!document.getElementById('p')")));
     ASSERT_TRUE(WaitFor([&] { return server.count("/still.jpg") == 1; }));
     // Three timeouts later the page is still there and nothing was asked again.
-    EXPECT_FALSE(
-        WaitFor([&] { return Heading(h.page()).startsWith(QStringLiteral("Failed")); },
-                            int(kTimeout * 3000)));
+    EXPECT_FALSE(WaitFor([&] { return Heading(h.page()).startsWith(QStringLiteral("Failed")); },
+                         int(kTimeout * 3000)));
     EXPECT_TRUE(WaitForScript(h.page(), QStringLiteral("!!document.getElementById('p')")));
     EXPECT_EQ(server.count("/cams"), 1);
 }

@@ -251,10 +251,9 @@ TEST(SimpleHandlerTest, PagesOpenWindowsOnlyAtWebAddressesAndTheLocalPages) {
             CefWindowInfo info;
             CefRefPtr<CefClient> popupClient = client.get();
             CefBrowserSettings settings = ClientBrowserSettings();
-            const bool refused =
-                client->OnBeforePopup(browser.get(), browser->frame.get(), c.target, "",
-                                      WOD_NEW_FOREGROUND_TAB, true, {}, info, popupClient,
-                                      settings, nullptr);
+            const bool refused = client->OnBeforePopup(browser.get(), browser->frame.get(),
+                                                       c.target, "", WOD_NEW_FOREGROUND_TAB, true,
+                                                       {}, info, popupClient, settings, nullptr);
             EXPECT_EQ(!refused, web ? c.fromWeb : c.fromLocal);
             // A page's navigation to the same address is answered alike.
             EXPECT_EQ(!client->OnBeforeBrowse(browser.get(), browser->frame.get(), c.target,

@@ -141,14 +141,14 @@ TEST_F(SiteHandlerTest, AWindowForAnotherSiteOpensInTheDesktopsBrowserInstead) {
 
 TEST_F(SiteHandlerTest, ALinkToAnotherSiteLeavesTheFrameOnItsPage) {
     CefRefPtr<CefFrame> main = browser->frame.get();
-    EXPECT_TRUE(
-        handler->OnBeforeBrowse(browser.get(), main, "https://vendor.example/", TT_LINK, true, false));
-    EXPECT_FALSE(
-        handler->OnBeforeBrowse(browser.get(), main, "https://vendor.example/", TT_LINK, false, false));
-    EXPECT_FALSE(
-        handler->OnBeforeBrowse(browser.get(), main, "https://vendor.example/", TT_LINK, true, true));
-    EXPECT_FALSE(
-        handler->OnBeforeBrowse(browser.get(), main, "https://sso.example:9000/", TT_LINK, true, false));
+    EXPECT_TRUE(handler->OnBeforeBrowse(browser.get(), main, "https://vendor.example/", TT_LINK,
+                                        true, false));
+    EXPECT_FALSE(handler->OnBeforeBrowse(browser.get(), main, "https://vendor.example/", TT_LINK,
+                                         false, false));
+    EXPECT_FALSE(handler->OnBeforeBrowse(browser.get(), main, "https://vendor.example/", TT_LINK,
+                                         true, true));
+    EXPECT_FALSE(handler->OnBeforeBrowse(browser.get(), main, "https://sso.example:9000/", TT_LINK,
+                                         true, false));
     EXPECT_EQ(opened, std::vector<std::string>{"https://vendor.example/"});
 }
 
