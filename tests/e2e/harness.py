@@ -209,6 +209,18 @@ class DisplayTestCase(unittest.TestCase):
     def tearDownClass(cls):
         cls.display.__exit__(None, None, None)
 
+    def private_bus(self):
+        """A session bus of this test's own, stopped at its end; returns its address."""
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+
+        def stop():
+            bus.terminate()
+            bus.wait(5)
+            bus.stdout.close()
+        self.addCleanup(stop)
+        return bus.stdout.readline().strip()
+
 
 def evaluate_in_page(port, expression, timeout=10.0):
     """Evaluates expression in the first page the client shows, through its

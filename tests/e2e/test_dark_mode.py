@@ -23,17 +23,6 @@ class DarkModeTest(DisplayTestCase):
         self.addCleanup(self.server.close)
         self.server.route("/probe", "ok", content_type="text/plain")
 
-    def private_bus(self):
-        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-
-        def stop():
-            bus.terminate()
-            bus.wait(5)
-            bus.stdout.close()
-        self.addCleanup(stop)
-        return bus.stdout.readline().strip()
-
     def portal(self, bus, scheme):
         proc = subprocess.Popen([dbus_python(), os.path.join(HERE, "portal_service.py"), str(scheme)],
                                 env=dict(os.environ, DBUS_SESSION_BUS_ADDRESS=bus),

@@ -111,15 +111,7 @@ class NotificationTest(OwnClientTestCase):
         return out
 
     def private_bus(self):
-        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
-                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-
-        def stop():
-            bus.terminate()
-            bus.wait(5)
-            bus.stdout.close()
-        self.addCleanup(stop)
-        address = bus.stdout.readline().strip()
+        address = super().private_bus()
         self.assertTrue(address.startswith("unix:"), address)
         return address
 
