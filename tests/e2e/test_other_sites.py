@@ -115,14 +115,24 @@ class OtherSitesTest(DisplayTestCase):
         self.assertTrue(wait_until(lambda: self.href() == self.other.base + "/script", 15), self.href())
         self.back_to_the_portal()
 
-        self.click("via")  # the server sends it on through another origin and back
+        # The server sends it on through another origin and back.
+        self.click_until("via", lambda: self.portal.seen("/via"))
         self.assertTrue(wait_until(lambda: self.href() == self.portal.base + "/back", 15), self.href())
         self.assertEqual(len(self.other.seen("/bounce")), 1)
         self.back_to_the_portal()
 
-        self.click("trusted")
+        self.click_until("trusted", lambda: self.trusted.seen("/trusted"))
         self.assertTrue(wait_until(lambda: self.href() == self.trusted.base + "/trusted", 15), self.href())
         self.assertEqual(self.opened(), [])
+
+    def click_until(self, element_id, taken, tries=3):
+        """Clicks the element until its server hears of the click: a page the history has
+        just brought back may not take input at once. A click taken is never repeated."""
+        for _ in range(tries):
+            self.click(element_id)
+            if wait_until(taken, 5):
+                return
+        self.fail("%s: no click was taken" % element_id)
 
     def back_to_the_portal(self):
         self.page("history.back()")
