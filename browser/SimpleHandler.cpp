@@ -257,13 +257,13 @@ void SimpleHandler::OnClientAddress(CefRefPtr<CefBrowser> browser, CefRefPtr<Cef
         window->PostMessage(WM_COMMAND, ID_SIGN_IN, 0);
 }
 
-bool SimpleHandler::OnBeforeResourceLoad(CefRefPtr<CefBrowser> browser, const CefString& url,
+bool SimpleHandler::OnBeforeResourceLoad(CefRefPtr<CefBrowser> /*browser*/,
+                                         CefRefPtr<CefFrame> frame, const CefString& url,
                                          cef_resource_type_t type) {
     const PageLoad load = type == RT_MAIN_FRAME || type == RT_SUB_FRAME ? PageLoad::Document
                           : type == RT_XHR                              ? PageLoad::Read
                                                                         : PageLoad::Other;
-    return !PageMayLoad(browser->GetMainFrame()->GetURL().ToString(), url.ToString(), load,
-                        m_localPagesFolder);
+    return !PageMayLoad(frame->GetURL().ToString(), url.ToString(), load, m_localPagesFolder);
 }
 
 // Dead renderers ---------------------------------------------------------------------

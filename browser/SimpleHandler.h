@@ -104,8 +104,8 @@ public:
                         const CefString& url, cef_transition_type_t transition, bool userGesture,
                         bool isRedirect) override;
     // No page reads a local file; only the local pages show their own folder's files.
-    bool OnBeforeResourceLoad(CefRefPtr<CefBrowser> browser, const CefString& url,
-                              cef_resource_type_t type) override;
+    bool OnBeforeResourceLoad(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
+                              const CefString& url, cef_resource_type_t type) override;
     // A dead renderer's page makes way for the client's stopped page, which reloads the
     // address once by itself (PageKeeper, CrashReloadRule).
     void OnRenderProcessTerminated(CefRefPtr<CefBrowser> browser, TerminationStatus status,

@@ -190,9 +190,11 @@ public:
                                 bool /*userGesture*/, bool /*isRedirect*/) {
         return false;
     }
-    // A page of browser asks for url (its document, a frame's, or what they load): true
-    // refuses it, and the page gets an error instead.
-    virtual bool OnBeforeResourceLoad(CefRefPtr<CefBrowser> /*browser*/, const CefString& /*url*/,
+    // A page of browser asks for url (its document, a frame's, or what they load) for the
+    // document frame names (the top one, at the address the engine stands at): true refuses
+    // it, and the page gets an error instead.
+    virtual bool OnBeforeResourceLoad(CefRefPtr<CefBrowser> /*browser*/,
+                                      CefRefPtr<CefFrame> /*frame*/, const CefString& /*url*/,
                                       cef_resource_type_t /*type*/) {
         return false;
     }

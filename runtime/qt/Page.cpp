@@ -55,7 +55,25 @@ cef_transition_type_t TransitionOf(QWebEnginePage::NavigationType type) {
     }
 }
 
-// Every request of the page, put to the client of its browser.
+// A frame as far as the engine names it: its address, and whether it is the top one.
+class NamedFrame : public CefFrame {
+public:
+    NamedFrame(const QUrl& url, bool main) : m_url(ToU16String(url.toString())), m_main(main) {}
+    bool IsMain() override { return m_main; }
+    CefString GetURL() override { return m_url; }
+    // The engine offers the embedder no way into a frame it only names.
+    void LoadURL(const CefString&) override {}
+    void LoadString(const CefString&, const CefString&) override {}
+
+private:
+    CefString m_url;
+    bool m_main;
+    IMPLEMENT_REFCOUNTING(NamedFrame);
+};
+
+// Every request of the page, put to the client of its browser, with the document it is
+// made for: the engine's own top document address. The page's url() can lag behind it: a
+// new document's first requests came while it still named the one before.
 class RequestGate : public QWebEngineUrlRequestInterceptor {
 public:
     RequestGate(Page* page, BrowserImpl* browser)
@@ -63,9 +81,12 @@ public:
     void interceptRequest(QWebEngineUrlRequestInfo& info) override {
         CefRefPtr<CefClient> client = m_browser->isClosed() ? nullptr : m_browser->client();
         CefRefPtr<CefRequestHandler> handler = client ? client->GetRequestHandler() : nullptr;
-        if (handler && handler->OnBeforeResourceLoad(
-                           m_browser, ToU16String(info.requestUrl().toString(QUrl::FullyEncoded)),
-                           static_cast<cef_resource_type_t>(info.resourceType())))
+        if (!handler)
+            return;
+        CefRefPtr<CefFrame> document(new NamedFrame(info.firstPartyUrl(), true));
+        if (handler->OnBeforeResourceLoad(
+                m_browser, document, ToU16String(info.requestUrl().toString(QUrl::FullyEncoded)),
+                static_cast<cef_resource_type_t>(info.resourceType())))
             info.block(true);
     }
 
@@ -86,21 +107,6 @@ cef_window_open_disposition_t DispositionOf(QWebEngineNewWindowRequest::Destinat
             return WOD_NEW_WINDOW;
     }
 }
-
-// A frame below the main frame, as far as a navigation names it.
-class SubFrame : public CefFrame {
-public:
-    explicit SubFrame(const QUrl& url) : m_url(ToU16String(url.toString())) {}
-    bool IsMain() override { return false; }
-    CefString GetURL() override { return m_url; }
-    // The engine offers the embedder no way into a sub-frame.
-    void LoadURL(const CefString&) override {}
-    void LoadString(const CefString&, const CefString&) override {}
-
-private:
-    CefString m_url;
-    IMPLEMENT_REFCOUNTING(SubFrame);
-};
 
 // How long a main-frame load may stall: TESSERA_LOAD_TIMEOUT in seconds, else 30 s.
 LoadStallWatch::Clock::duration LoadTimeout() {
@@ -239,7 +245,7 @@ bool Page::acceptNavigationRequest(const QUrl& url, NavigationType type, bool is
     if (!handler)
         return true;
     CefRefPtr<CefFrame> frame =
-        isMainFrame ? m_browser->GetMainFrame() : CefRefPtr<CefFrame>(new SubFrame(url));
+        isMainFrame ? m_browser->GetMainFrame() : CefRefPtr<CefFrame>(new NamedFrame(url, false));
     const bool redirect = type == NavigationTypeRedirect;
     // The engine names no gesture here, and gives a script's navigation the type of a
     // link's: one the page starts right after the user's click or key in this browser

@@ -269,19 +269,26 @@ TEST(SimpleHandlerTest, PagesOpenWindowsOnlyAtWebAddressesAndTheLocalPages) {
                                        TT_EXPLICIT, false, true));
     EXPECT_TRUE(client->OnBeforeBrowse(browser.get(), browser->frame.get(), "qrc:/x",
                                        TT_FORM_SUBMIT, false, false));
-    // What pages load: no page reads a file; only the local page shows its folder's.
-    EXPECT_TRUE(client->OnBeforeResourceLoad(browser.get(), "file:///srv/tessera/a.png", RT_IMAGE));
-    EXPECT_FALSE(
-        client->OnBeforeResourceLoad(browser.get(), "http://127.0.0.1:8080/a.png", RT_XHR));
+    // What pages load: no page reads a file; only the local page shows its folder's. The
+    // document a request is made for decides, not where the browser's main frame stood: a
+    // new local page's first image comes while the browser may still name the page before.
+    CefRefPtr<fake::FakeFrame> document(new fake::FakeFrame);
+    const auto refused = [&](const char* url, cef_resource_type_t type) {
+        return client->OnBeforeResourceLoad(browser.get(), document.get(), url, type);
+    };
+    document->url = "http://127.0.0.1:8080/";
+    EXPECT_TRUE(refused("file:///srv/tessera/a.png", RT_IMAGE));
+    EXPECT_FALSE(refused("http://127.0.0.1:8080/a.png", RT_XHR));
+    document->url = "file:///srv/tessera/request.html";
+    browser->frame->url = "";
+    EXPECT_FALSE(refused("file:///srv/tessera/a.png", RT_IMAGE));
+    EXPECT_TRUE(refused("file:///srv/tessera/a.txt", RT_XHR));
+    EXPECT_TRUE(refused("file:///etc/passwd", RT_SCRIPT));
+    EXPECT_TRUE(refused("file:///tmp/drop.html", RT_MAIN_FRAME));
+    EXPECT_FALSE(refused("file:///srv/tessera/offline/main.debug.htm", RT_MAIN_FRAME));
+    document->url = "http://127.0.0.1:8080/";
     browser->frame->url = "file:///srv/tessera/request.html";
-    EXPECT_FALSE(
-        client->OnBeforeResourceLoad(browser.get(), "file:///srv/tessera/a.png", RT_IMAGE));
-    EXPECT_TRUE(client->OnBeforeResourceLoad(browser.get(), "file:///srv/tessera/a.txt", RT_XHR));
-    EXPECT_TRUE(client->OnBeforeResourceLoad(browser.get(), "file:///etc/passwd", RT_SCRIPT));
-    EXPECT_TRUE(
-        client->OnBeforeResourceLoad(browser.get(), "file:///tmp/drop.html", RT_MAIN_FRAME));
-    EXPECT_FALSE(client->OnBeforeResourceLoad(
-        browser.get(), "file:///srv/tessera/offline/main.debug.htm", RT_MAIN_FRAME));
+    EXPECT_TRUE(refused("file:///srv/tessera/a.png", RT_IMAGE));
 }
 
 // Load errors --------------------------------------------------------------------------
