@@ -130,6 +130,27 @@ def home_folders(home):
     return env
 
 
+def stored(cwd, value, timeout=20.0):
+    """Whether the engine has written value (bytes) to the page storage of the client
+    started in cwd within timeout. It commits a page's storage a while after the page
+    wrote it; a test that ends the client right after a write waits here first."""
+    names = (b"cache", b"Local Storage") if isinstance(cwd, bytes) else ("cache", "Local Storage")
+    folder = os.path.join(cwd, *names)
+
+    def written():
+        for parent, _, files in os.walk(folder):
+            for file in files:
+                try:
+                    with open(os.path.join(parent, file), "rb") as f:
+                        if value in f.read():
+                            return True
+                except OSError:
+                    pass
+        return False
+
+    return wait_until(written, timeout)
+
+
 def reporting_page(server, name, script=""):
     """A page that reports its load to the server as /<name>?<value of script>."""
     return ("<!DOCTYPE html><html><head><meta charset='utf-8'><title>t</title></head><body>%s"

@@ -14,7 +14,7 @@ import threading
 import unittest
 import urllib.parse
 
-from harness import EXE, Client, DisplayTestCase, reporting_page
+from harness import EXE, Client, DisplayTestCase, reporting_page, stored
 from testbed import Server, alive, wait_until
 
 SETTINGS_FOLDER = "Local AppWizard-Generated Applications"
@@ -246,6 +246,7 @@ class HostileStartTest(DisplayTestCase):
             self.assertTrue(self.wait_loads(count), client.log())
             value = urllib.parse.unquote(urllib.parse.urlsplit(self.server.seen("/loaded")[-1]).query)
             self.assertEqual(value, "%s %s/caf%%E9/request.html" % (expected, self.root))
+            self.assertTrue(stored(cwd, b"kept"), client.log())
             client.terminate()
             self.assertEqual(client.wait(10), 0, client.log())
         # The storage folder is the directory's own, not one spelled with U+FFFD beside it.

@@ -92,14 +92,12 @@ class OtherSitesTest(DisplayTestCase):
 
     def test_a_clicked_link_to_another_site_opens_in_the_desktops_browser(self):
         portal = self.href()
-        self.click("other")
-        self.assertTrue(wait_until(lambda: self.opened(), 15), self.client.log())
+        self.click_until("other", self.opened)
         self.assertEqual(self.opened(), [self.other.base + "/site?q=1&r=2"])
         self.assertEqual(self.href(), portal)
         self.assertEqual(self.other.seen("/site"), [])  # the client never went there
 
-        self.click("blank")
-        self.assertTrue(wait_until(lambda: len(self.opened()) == 2, 15), self.client.log())
+        self.click_until("blank", lambda: len(self.opened()) == 2)
         self.assertEqual(self.opened()[1], self.other.base + "/blank")
         self.assertEqual(self.client.window_ids(), [self.main])
         self.assertEqual(self.href(), portal)
@@ -126,11 +124,11 @@ class OtherSitesTest(DisplayTestCase):
         self.assertEqual(self.opened(), [])
 
     def click_until(self, element_id, taken, tries=3):
-        """Clicks the element until its server hears of the click: a page the history has
-        just brought back may not take input at once. A click taken is never repeated."""
+        """Clicks the element until what it does is seen: a page just shown, or brought back
+        by the history, may not take input at once. A click taken is never repeated."""
         for _ in range(tries):
             self.click(element_id)
-            if wait_until(taken, 5):
+            if wait_until(taken, 8):
                 return
         self.fail("%s: no click was taken" % element_id)
 
@@ -140,9 +138,10 @@ class OtherSitesTest(DisplayTestCase):
         self.assertTrue(wait_until(lambda: self.page("document.readyState") == "complete", 10))
 
     def test_the_portals_own_window_stays_in_the_client(self):
-        self.click("own")
-        windows = wait_until(lambda: [w for w in self.client.window_ids() if w != self.main], 15)
-        self.assertTrue(windows, self.client.log())
+        def others():
+            return [w for w in self.client.window_ids() if w != self.main]
+        self.click_until("own", lambda: self.portal.seen("/own") or others())
+        self.assertTrue(wait_until(others, 15), self.client.log())
         self.assertTrue(self.portal.wait_for("/own"))
         self.assertEqual(self.opened(), [])
 

@@ -6,7 +6,7 @@ import shutil
 import subprocess
 import unittest
 
-from harness import EXE, OwnClientTestCase, reporting_page, work_dir
+from harness import EXE, OwnClientTestCase, reporting_page, stored, work_dir
 from testbed import alive, wait_until
 
 LIVE_PAGE_WARNING = "still not deleted"
@@ -43,6 +43,7 @@ class StartupTest(OwnClientTestCase):
             client = self.start_in(cwd)
             self.assertTrue(wait_until(lambda: len(self.server.seen("/loaded")) > before, 20), client.log())
             self.assertEqual(self.server.seen("/loaded")[-1], "/loaded?" + expected, cwd)
+            self.assertTrue(stored(cwd, b"kept"), "the page's storage is not in %s" % cwd)
             client.terminate()
             self.assertEqual(client.wait(10), 0, client.log())
         self.assertTrue(os.path.isdir(os.path.join(first, "cache")))
