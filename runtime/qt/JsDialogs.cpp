@@ -38,8 +38,11 @@ public:
         if (!view)
             return;
         m_targets.emplace_back(view);
+        // Not the windows it owns: a window of the page's own is the parent of the page's
+        // dialog, which must take input.
         for (QWidget* child : view->findChildren<QWidget*>())
-            m_targets.emplace_back(child);
+            if (child->window() == view->window())
+                m_targets.emplace_back(child);
         for (const QPointer<QWidget>& target : m_targets)
             target->installEventFilter(this);
     }

@@ -27,6 +27,7 @@
 #include "runtime/qt/Browser.h"
 #include "runtime/qt/ContextMenu.h"
 #include "runtime/qt/FrameHandOn.h"
+#include "runtime/qt/Page.h"
 
 namespace cefqt {
 
@@ -225,6 +226,20 @@ void View::closeEvent(QCloseEvent* event) {
             if (self)
                 self->close();
         });
+        return;
+    }
+    // The window system's close (its close button, Alt+F4) of a window of its own: the
+    // page may ask its leave-page question first, as a navigation away would. Asked from
+    // the loop, not from within the window system's event, whose input would wait.
+    if (isWindow() && event->spontaneous() && m_browser->page()) {
+        event->ignore();
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_browser->page() || m_browser->page()->AskToLeave())
+                    close();
+            },
+            Qt::QueuedConnection);
         return;
     }
     // A top-level browser window: the client may take the closing over.

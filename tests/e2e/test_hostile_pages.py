@@ -1,8 +1,8 @@
 """Hostile pages and faults seen from outside: a file and a link dropped on the window open
 nothing (the page's own drop handler still gets them), printing with Ctrl+P writes its file
 and leaves the client free to end, a start without a display says so, options that are
-no login are refused, the leave-page question is asked on close, and the portal's own
-window.close() leaves the window open."""
+no login are refused, the leave-page question is asked when the window or a window of the
+portal's own is closed, and the portal's own window.close() leaves the window open."""
 
 import glob
 import os
@@ -209,6 +209,43 @@ class HostilePagesTest(OwnClientTestCase):
         self.xdo("windowactivate", "--sync", question)
         self.xdo("key", "Return")  # Leave
         self.assert_ends_cleanly(client, helpers)
+
+    def test_closing_a_portal_window_asks_its_leave_page_question(self):
+        self.server.route("/touched", "", content_type="text/plain")
+        self.server.route("/opened", "", content_type="text/plain")
+        self.server.route("/popup", page(
+            "<p>settings</p>",
+            "addEventListener('beforeunload', function (e) { e.preventDefault(); e.returnValue = ''; });"
+            "document.addEventListener('click', function () { fetch('/touched'); });"))
+        client, main, _ = self.start(page(""), args=("alice&pw",), portal=page(
+            "<p>portal</p>",
+            "document.addEventListener('click', function () {"
+            " window.open('/popup', 'settings', 'width=500,height=400'); fetch('/opened'); });"))
+        self.assertTrue(self.click_until(main, "/opened"), client.log())
+        popup = self.other_window(client, main)
+        touched = False
+        for _ in range(20):  # the engine asks only a page the user has used
+            self.click(popup, 100, 100)
+            touched = self.server.wait_for("/touched", 1)
+            if touched:
+                break
+        self.assertTrue(touched, client.log())
+
+        def close_popup():
+            self.xdo("windowactivate", "--sync", popup)
+            self.xdo("key", "alt+F4")
+            return self.other_window(client, main, besides=(popup,))
+
+        question = close_popup()
+        self.xdo("windowactivate", "--sync", question)
+        self.xdo("key", "Escape")  # Stay
+        self.assertTrue(wait_until(lambda: question not in client.window_ids(), 15))
+        self.assertTrue(wait_until(lambda: popup in client.window_ids(), 10), client.window_ids())
+        question = close_popup()
+        self.xdo("windowactivate", "--sync", question)
+        self.xdo("key", "Return")  # Leave
+        self.assertTrue(wait_until(lambda: client.window_ids() == [main], 15), client.window_ids())
+        self.assertIsNone(client.proc.poll())
 
     def test_a_page_busy_in_its_leave_handler_does_not_hold_the_close(self):
         self.server.route("/touched", "", content_type="text/plain")
