@@ -165,9 +165,20 @@ void DownloadList::OnDownloadAction(unsigned nID, CDownloadBar::Action action) {
     }
 }
 
-void DownloadList::BrowserClosed(CefRefPtr<CefBrowser> browser) {
-    m_bars.erase(browser->GetIdentifier());
-    m_browsers.erase(browser->GetIdentifier());
+void DownloadList::BrowserClosed(CefRefPtr<CefBrowser> browser, CefRefPtr<CefBrowser> heir) {
+    const int closed = browser->GetIdentifier();
+    m_bars.erase(closed);
+    m_browsers.erase(closed);
+    // Its downloads go on, shown from now on in the bar of the browser that stays.
+    if (!heir || heir->GetIdentifier() == closed)
+        return;
+    m_browsers.emplace(heir->GetIdentifier(), heir);
+    for (auto& [id, download] : m_downloads) {
+        if (download.nBrowserId != closed)
+            continue;
+        download.nBrowserId = heir->GetIdentifier();
+        Show(id, download);
+    }
 }
 
 std::vector<CString> DownloadList::Running() const {

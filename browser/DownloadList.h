@@ -30,8 +30,9 @@ public:
     // The runtime's report of a download (CefDownloadHandler::OnDownloadUpdated).
     void Updated(CefRefPtr<CefBrowser> browser, CefRefPtr<CefDownloadItem> item,
                  CefRefPtr<CefDownloadItemCallback> callback);
-    // The browser is closing: its bar goes with it; its downloads go on.
-    void BrowserClosed(CefRefPtr<CefBrowser> browser);
+    // The browser is closing: its bar goes with it; its downloads go on, in heir's bar (the
+    // main browser's, none when that one closes).
+    void BrowserClosed(CefRefPtr<CefBrowser> browser, CefRefPtr<CefBrowser> heir);
 
     // The names of the downloads that a quit would cancel, oldest first.
     std::vector<CString> Running() const;

@@ -165,7 +165,7 @@ void SimpleHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
     // What was kept for its page goes with it: its recovery, its find and download bars.
     m_pageKeeper->BrowserClosed(browser);
     m_commands.BrowserClosed(browser);
-    m_downloads.BrowserClosed(browser);
+    m_downloads.BrowserClosed(browser, GetMainBrowser());
     if (--s_browserCount == 0)
         CefQuitMessageLoop();
 }

@@ -326,8 +326,9 @@ TEST_F(DownloadListTest, TheNextStartRemovesWhatAKilledClientLeft) {
     EXPECT_EQ(RecordText(), QString());
 }
 
-// A download from a window a page opened goes on when the window closes; its bar goes.
-TEST_F(DownloadListTest, AClosedWindowsBarGoesItsDownloadsStayCounted) {
+// A download from a window a page opened goes on when the window closes; its bar goes, and
+// the main window's shows it from then on.
+TEST_F(DownloadListTest, AClosedWindowsDownloadsGoOnInTheMainWindowsBar) {
     CefRefPtr<fake::FakeBrowser> popup = new fake::FakeBrowser(2, true);
     QWidget popupWindow;
     popupWindow.resize(400, 300);
@@ -340,10 +341,14 @@ TEST_F(DownloadListTest, AClosedWindowsBarGoesItsDownloadsStayCounted) {
     client->OnBeforeClose(popup.get());
     EXPECT_TRUE(bar.isNull());
     EXPECT_EQ(client->Downloads().Running(), std::vector<CString>{u"p.bin"});
+    ASSERT_TRUE(Row(5));
+    EXPECT_EQ(Status(5), QStringLiteral("0 bytes"));
     CefRefPtr<FakeDownloadItem> later = Item(5, "p.bin");
     later->state = State::Complete;
-    client->OnDownloadUpdated(popup.get(), later.get(), callback.get());  // no bar to show it
+    client->OnDownloadUpdated(popup.get(), later.get(), callback.get());
     EXPECT_TRUE(client->Downloads().Running().empty());
+    EXPECT_EQ(Status(5), QStringLiteral("Done"));
+    EXPECT_EQ(RowCount(), 1);
 }
 
 }  // namespace
