@@ -67,11 +67,25 @@ void SimpleHandler::OnFullscreenModeChange(CefRefPtr<CefBrowser> browser, bool f
 
 void SimpleHandler::OnVideoPlayingChange(CefRefPtr<CefBrowser> browser, bool playing) {
     CefRefPtr<CefBrowser> main = GetMainBrowser();
-    if (!main || !main->IsSame(browser))
+    if (main && main->IsSame(browser)) {
+        TellMainWindow(playing ? ID_VIDEO_PLAYING_ON : ID_VIDEO_PLAYING_OFF);
         return;
-    HWND root = GetAncestor(browser->GetHost()->GetWindowHandle(), GA_ROOT);
-    if (CWnd* window = CWnd::FromHandle(root))
-        window->SendMessage(WM_COMMAND, playing ? ID_VIDEO_PLAYING_ON : ID_VIDEO_PLAYING_OFF, 0);
+    }
+    // A window of the portal's own (a camera opened on its own) holds the screen on too.
+    const bool before = !m_popupsPlayingVideo.empty();
+    if (playing)
+        m_popupsPlayingVideo.insert(browser->GetIdentifier());
+    else
+        m_popupsPlayingVideo.erase(browser->GetIdentifier());
+    if (before != !m_popupsPlayingVideo.empty())
+        TellMainWindow(before ? ID_POPUP_VIDEO_PLAYING_OFF : ID_POPUP_VIDEO_PLAYING_ON);
+}
+
+void SimpleHandler::TellMainWindow(UINT command) {
+    CefRefPtr<CefBrowser> main = GetMainBrowser();
+    HWND root = main ? GetAncestor(main->GetHost()->GetWindowHandle(), GA_ROOT) : nullptr;
+    if (CWnd* window = root ? CWnd::FromHandle(root) : nullptr)
+        window->SendMessage(WM_COMMAND, command, 0);
 }
 
 bool IsClientAddress(const std::string& url) {
@@ -155,6 +169,8 @@ void SimpleHandler::OnBeforeClose(CefRefPtr<CefBrowser> browser) {
         m_mainBrowser = nullptr;
     }
     if (browser->IsPopup()) {
+        if (m_popupsPlayingVideo.count(browser->GetIdentifier()))
+            OnVideoPlayingChange(browser, false);
         for (auto it = m_popupBrowsers.begin(); it != m_popupBrowsers.end(); ++it) {
             if ((*it)->IsSame(browser)) {
                 m_popupBrowsers.erase(it);

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <list>
+#include <set>
 #include <string>
 
 #include "browser/BrowserCommands.h"
@@ -188,8 +189,11 @@ private:
     // page of the main browser.
     void OnClientAddress(CefRefPtr<CefBrowser> browser, CefRefPtr<CefFrame> frame,
                          const std::string& address);
+    // Sends command to the main browser's window, if it has one.
+    void TellMainWindow(UINT command);
     int m_mainBrowserId = 0;
     std::list<CefRefPtr<CefBrowser>> m_popupBrowsers;
+    std::set<int> m_popupsPlayingVideo;  // browser ids
     CefLock m_lock;
     CefRefPtr<CefBrowser> m_mainBrowser;
     std::string m_portalOrigin;

@@ -299,6 +299,11 @@ BOOL CMainFrame::OnCommand(WPARAM wParam, LPARAM lParam) {
             m_bVideoPlaying = wParam == ID_VIDEO_PLAYING_ON;
             UpdateScreenKeeper();
             return TRUE;
+        case ID_POPUP_VIDEO_PLAYING_ON:
+        case ID_POPUP_VIDEO_PLAYING_OFF:
+            m_bPopupVideoPlaying = wParam == ID_POPUP_VIDEO_PLAYING_ON;
+            UpdateScreenKeeper();
+            return TRUE;
         default:
             break;
     }
@@ -544,5 +549,8 @@ void CMainFrame::OnDestroy() {
 }
 
 void CMainFrame::UpdateScreenKeeper() {
-    CScreenKeeper::Instance().SetHeld(m_bVideoPlaying && IsWindowVisible() && !IsIconic(), m_hWnd);
+    // The main window's video while it shows; a window of the portal's own, which shows
+    // apart from it, whatever this one does.
+    CScreenKeeper::Instance().SetHeld(
+        (m_bVideoPlaying && IsWindowVisible() && !IsIconic()) || m_bPopupVideoPlaying, m_hWnd);
 }

@@ -124,6 +124,7 @@ private:
     CRect m_rcLastRestored;         // the latest rectangle of the restored window
     BOOL m_bMaximizedOnce = FALSE;  // shown maximized, as it starts
     BOOL m_bSignedIn = FALSE;
-    BOOL m_bSignInShown = FALSE;  // the sign-in dialog is open
-    BOOL m_bVideoPlaying = FALSE;
+    BOOL m_bSignInShown = FALSE;        // the sign-in dialog is open
+    BOOL m_bVideoPlaying = FALSE;       // in the main browser
+    BOOL m_bPopupVideoPlaying = FALSE;  // in a window of the portal's own
 };

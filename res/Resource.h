@@ -35,9 +35,11 @@ constexpr UINT ID_SIGN_IN = 32820;
 constexpr UINT IDM_SIGN_IN_OUT = 0x0110;
 constexpr UINT IDM_START_AT_LOGIN = 0x0120;
 // The browser client reports that the main browser's page started or stopped playing
-// video.
+// video, and that the first of the portal's own windows started or the last one stopped.
 constexpr UINT ID_VIDEO_PLAYING_ON = 32825;
 constexpr UINT ID_VIDEO_PLAYING_OFF = 32826;
+constexpr UINT ID_POPUP_VIDEO_PLAYING_ON = 32827;
+constexpr UINT ID_POPUP_VIDEO_PLAYING_OFF = 32828;
 
 // The application's string table.
 const std::map<UINT, CString>& ResourceStrings();

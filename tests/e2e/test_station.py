@@ -405,6 +405,38 @@ class ScreenTest(StationTestCase):
         self.assertEqual(client.wait(15), 0, client.log())
 
 
+    def test_a_portal_window_playing_video_keeps_the_screensaver_off(self):
+        self.server.route("/", "<!DOCTYPE html><html><body style='margin:0;height:100vh'><script>"
+                               "document.addEventListener('click', function () {"
+                               " window.camera = window.open('/camera', 'camera', 'width=400,height=300');"
+                               " fetch('/loaded?opened'); });</script></body></html>")
+        self.server.route("/camera", VIDEO_PAGE)
+        self.display.run(["xset", "s", "5", "0"])
+        self.addCleanup(self.display.run, ["xset", "s", "default"])
+        client = self.start("alice&x")
+        main = client.main_window()
+        self.assertTrue(main, client.log())
+        self.assertTrue(wait_until(lambda: self.page("document.readyState", 2) == "complete", 30), client.log())
+        for _ in range(20):  # a page takes input once it has drawn its first frame
+            x, y, _, _ = window_geometry(self.display, main)
+            self.xdo("mousemove", x + 400, y + 300)
+            self.xdo("click", 1)
+            if self.server.wait_for("/loaded", 1):
+                break
+        self.assertTrue(wait_until(lambda: [w for w in client.window_ids() if w != main], 15), client.log())
+        # Asked of the first page the engine lists, which may be either window's.
+        video = "(window.camera ? window.camera.document : document).querySelector('video')"
+        self.assertTrue(wait_until(lambda: self.page("!!%s && !%s.paused" % (video, video), 2), 30))
+        self.wake()
+        self.assertTrue(self.stays_off(9), "the screensaver came while the window's video played")
+        # The window closed, the main window's page plays nothing: it comes.
+        self.page("(window.camera || window).close()")
+        self.assertTrue(wait_until(lambda: client.window_ids() == [main], 15), client.window_ids())
+        self.assertTrue(wait_until(lambda: saver_on(self.display.name), 15), "held after the window closed")
+        client.terminate()
+        self.assertEqual(client.wait(15), 0, client.log())
+
+
 class StationSettingsTest(StationTestCase):
     def write_settings(self, **values):
         path = os.path.join(self.env["XDG_CONFIG_HOME"], SETTINGS)
