@@ -9,7 +9,7 @@ import signal
 import unittest
 import urllib.parse
 
-from harness import OwnClientTestCase, wait_until, window_geometry
+from harness import OwnClientTestCase, ask_window_manager_to_close, wait_until, window_geometry
 
 PASSWORD = "s3cr3t-pw"
 
@@ -66,8 +66,9 @@ class ClosingTest(OwnClientTestCase):
 
     def test_the_window_closes_while_a_pages_dialog_is_up(self):
         def window_manager(main):
-            self.xdo("windowactivate", "--sync", main)
-            self.xdo("key", "alt+F4")
+            # Not Alt+F4: the window manager closes whichever window has the focus, which
+            # may still be the page's dialog.
+            ask_window_manager_to_close(self.display.name, main)
 
         for what, close in [("close button", self.click_close_button),
                             ("window manager", window_manager)]:
