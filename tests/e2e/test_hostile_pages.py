@@ -12,7 +12,7 @@ import tempfile
 import unittest
 import urllib.parse
 
-from harness import EXE, OwnClientTestCase, wait_until, window_geometry
+from harness import EXE, OwnClientTestCase, ask_window_manager_to_close, wait_until, window_geometry
 from testbed import Server
 
 DRAG_SOURCE = os.environ.get("TESSERA_DRAG_SOURCE", "")
@@ -231,9 +231,8 @@ class HostilePagesTest(OwnClientTestCase):
                 break
         self.assertTrue(touched, client.log())
 
-        def close_popup():
-            self.xdo("windowactivate", "--sync", popup)
-            self.xdo("key", "alt+F4")
+        def close_popup():  # as its close button or a task bar does
+            ask_window_manager_to_close(self.display.name, popup)
             return self.other_window(client, main, besides=(popup,))
 
         question = close_popup()
