@@ -83,7 +83,7 @@ void DownloadList::KeepRecord(const Download& download, bool first) {
             if (first)
                 Record().Add(partial);
             else
-                Record().Note(partial);
+                Record().Note(partial, download.facts.phase == DownloadPhase::InProgress);
             break;
         case DownloadPhase::Complete:  // the file has its own name now
             Forget(partial, false);

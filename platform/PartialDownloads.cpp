@@ -56,11 +56,13 @@ void PartialDownloads::Add(const CString& partialPath) {
     WatchUnknown();
 }
 
-void PartialDownloads::Note(const CString& partialPath) {
+void PartialDownloads::Note(const CString& partialPath, bool engineWrites) {
     for (Entry& entry : m_entries) {
         struct stat st;
-        if (entry.path != partialPath || entry.known || !Stat(partialPath, &st) ||
-            !S_ISREG(st.st_mode))
+        if (entry.path != partialPath || (entry.known && !engineWrites) ||
+            !Stat(partialPath, &st) || !S_ISREG(st.st_mode))
+            continue;
+        if (entry.known && entry.dev == st.st_dev && entry.ino == st.st_ino)
             continue;
         entry.known = true;
         entry.dev = st.st_dev;
@@ -72,7 +74,7 @@ void PartialDownloads::Note(const CString& partialPath) {
 
 void PartialDownloads::Forget(const CString& partialPath, bool removeFile) {
     if (removeFile)
-        Note(partialPath);  // the engine may have made it since the last look
+        Note(partialPath, true);  // the engine's, made or replaced since the last look
     std::erase_if(m_entries, [&](const Entry& entry) {
         if (entry.path != partialPath)
             return false;

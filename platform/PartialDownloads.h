@@ -12,7 +12,8 @@
 // The record of a client's partial files, kept in a file of its storage folder. A file is
 // removed only while it is the one recorded (same device and inode, a regular file named
 // with the partial suffix), so no other program's file is ever touched. A file's
-// identity is taken as soon as it appears in its folder.
+// identity is taken as soon as it appears in its folder, and again while the engine writes
+// it: the engine may put its file in place of the first one it made.
 class PartialDownloads {
 public:
     // The suffix of every partial file.
@@ -29,8 +30,10 @@ public:
     int RemoveLeftovers();
     // A download writes to partialPath from now on.
     void Add(const CString& partialPath);
-    // Records the file's identity once it exists (call as the download progresses).
-    void Note(const CString& partialPath);
+    // Records the file's identity once it exists (call as the download progresses);
+    // engineWrites: the engine is writing it now, so the file there is the download's even
+    // where it is another than the one recorded.
+    void Note(const CString& partialPath, bool engineWrites = false);
     // The download ended; removeFile: its partial file goes too (cancelled, failed).
     void Forget(const CString& partialPath, bool removeFile);
 

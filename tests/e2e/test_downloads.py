@@ -147,9 +147,16 @@ class DownloadsTest(OwnClientTestCase):
         record = os.path.join(cwd, "cache", "PartialDownloads.json")
 
         def recorded():
+            if not os.path.exists(record):
+                return None
             with open(record) as f:
-                return "ino" in f.read()
-        self.assertTrue(wait_until(recorded, 10))
+                entries = json.load(f)["partials"]
+            return [(e.get("dev"), e.get("ino")) for e in entries]
+
+        def written():
+            st = os.stat(partial)
+            return (str(st.st_dev), str(st.st_ino))
+        self.assertTrue(wait_until(lambda: recorded() == [written()], 10), (recorded(), written()))
         client.proc.send_signal(signal.SIGKILL)
         client.wait(10)
         self.assertTrue(os.path.exists(partial))

@@ -87,6 +87,36 @@ TEST_F(PartialDownloadsTest, TheNextStartRemovesOnlyTheFilesItRecorded) {
     EXPECT_EQ(PartialDownloads(ToU16String(record())).RemoveLeftovers(), 0);
 }
 
+// The engine may first make an empty file at the name, then put the file it writes in its
+// place: the one it writes is the download's, and goes after a kill or a cancel; a file
+// put there while the engine does not write is not taken for it.
+TEST_F(PartialDownloadsTest, TheFileTheEngineWritesIsTheOneRecorded) {
+    const auto replace = [&](const QString& path, const char* bytes) {
+        const QString made = Path("made");
+        return Write(made, bytes) && ::rename(QFile::encodeName(made).constData(),
+                                              QFile::encodeName(path).constData()) == 0;
+    };
+    const QString killed = Path("killed.bin.download");
+    const QString cancelled = Path("cancelled.bin.download");
+    const QString paused = Path("paused.bin.download");
+    ASSERT_TRUE(Write(killed, "") && Write(cancelled, "") && Write(paused, "own"));
+    {
+        PartialDownloads run(ToU16String(record()));
+        for (const QString& p : {killed, cancelled, paused})
+            run.Add(ToU16String(p));  // the first files, as they appear
+        ASSERT_TRUE(replace(killed, "engine") && replace(cancelled, "engine"));
+        run.Note(ToU16String(killed), true);  // progress while the engine writes
+        run.Forget(ToU16String(cancelled), true);
+        EXPECT_FALSE(QFile::exists(cancelled));
+        ASSERT_TRUE(replace(paused, "someone else's"));
+        run.Note(ToU16String(paused), false);  // interrupted: nothing is written now
+    }
+    PartialDownloads next(ToU16String(record()));
+    EXPECT_EQ(next.RemoveLeftovers(), 1);
+    EXPECT_FALSE(QFile::exists(killed));
+    EXPECT_TRUE(QFile::exists(paused));
+}
+
 TEST_F(PartialDownloadsTest, OnlyRegularFilesNamedAsPartialsAreEverRemoved) {
     // A record naming what is not a partial file of this client's: left alone.
     const QString plain = Path("notes.txt");
