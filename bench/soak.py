@@ -102,7 +102,10 @@ def run_program(name, argv, env, page_url, minutes, kind, out, log):
         os.makedirs(penv[var], exist_ok=True)
     samples, minutes_seen, popups, errors = [], [], 0, []
     with Display() as display:
-        penv.update(DISPLAY=display.name, TESSERA_PROBE_URL="http://127.0.0.1:%d/probe" % server.port)
+        # The soak page is the client's portal: the windows its clicks open stay in the client
+        # (another site's would go to the desktop's browser).
+        penv.update(DISPLAY=display.name, TESSERA_PROBE_URL="http://127.0.0.1:%d/probe" % server.port,
+                    TESSERA_PORTAL_HOST="127.0.0.1:%d" % server.port, TESSERA_PORTAL_SCHEME="http")
         proc = subprocess.Popen(playback.unprivileged(argv(url, work)), cwd=work, env=penv,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         started = time.monotonic()
