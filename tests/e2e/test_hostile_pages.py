@@ -223,13 +223,8 @@ class HostilePagesTest(OwnClientTestCase):
             " window.open('/popup', 'settings', 'width=500,height=400'); fetch('/opened'); });"))
         self.assertTrue(self.click_until(main, "/opened"), client.log())
         popup = self.other_window(client, main)
-        touched = False
-        for _ in range(20):  # the engine asks only a page the user has used
-            self.click(popup, 100, 100)
-            touched = self.server.wait_for("/touched", 1)
-            if touched:
-                break
-        self.assertTrue(touched, client.log())
+        # The engine asks only a page the user has used.
+        self.assertTrue(self.click_until(popup, "/touched"), client.log())
 
         def close_popup():  # as its close button or a task bar does
             ask_window_manager_to_close(self.display.name, popup)
